@@ -13,6 +13,7 @@
 #include "core/OctetsLE.h"
 #include "core/Texte.h"
 #include "debugger/Inspection.h"
+#include "debugger/JeuInstructions.h"
 
 namespace {
 
@@ -34,16 +35,9 @@ std::vector<uint8_t> Serialise(const TCliche& c) {
 }
 
 bool Deserialise(const std::vector<uint8_t>& o, TCliche& c) {
-    size_t pos = 0;
-    for (auto& v : c.Octets) {
-        if (o.size() - pos < 4) return false;
-        const size_t n = size_t(o[pos]) | size_t(o[pos + 1]) << 8 | size_t(o[pos + 2]) << 16 | size_t(o[pos + 3]) << 24;
-        pos += 4;
-        if (o.size() - pos < n) return false;
-        v.assign(o.begin() + long(pos), o.begin() + long(pos + n));
-        pos += n;
-    }
-    return pos == o.size();
+    TEntreeLE e(o);
+    for (auto& v : c.Octets) v = e.Bloc();
+    return e.Fini();
 }
 
 std::vector<uint8_t> Compresse(const std::vector<uint8_t>& brut) {
@@ -139,10 +133,6 @@ private:
     bool FSondeMemoire = false;
     bool FArrets = true;
 };
-
-bool EstAppel(uint8_t op) {
-    return op == 0xCD || (op & 0xC7) == 0xC4 || (op & 0xC7) == 0xC7; // CALL, Ccc, RST
-}
 
 } // namespace
 
@@ -532,31 +522,47 @@ bool TRetour::VaA(uint64_t instruction, std::vector<std::string>& avis, std::str
     return true;
 }
 
-std::optional<std::pair<uint64_t, TRapportArret>> TRetour::DernierArret() {
-    TMachine& m = M();
-    const uint64_t present = m.NbInstructions;
+uint64_t TRetour::Avant(uint64_t n) const {
+    const uint64_t present = M().NbInstructions;
+    return present - Debut() <= n ? Debut() : present - n;
+}
+
+// Back segment by segment from the one holding `fin`: the machine is put
+// at each segment's start and `cherche` runs it up to the segment's end;
+// the first instant found ends the search.
+std::optional<uint64_t> TRetour::DernierDuPasse(uint64_t fin, const std::function<std::optional<uint64_t>(uint64_t)>& cherche) {
     std::vector<std::string> avis;
     std::string erreur;
-    uint64_t fin = present;
     for (size_t i = FInstantanes.size(); i-- > 0;) {
         const uint64_t debut = FInstantanes[i].Instruction;
         if (debut >= fin) continue;
         if (!VaA(debut, avis, erreur)) break;
-        std::optional<std::pair<uint64_t, TRapportArret>> dernier;
-        Avance(fin, [&](const TRapportArret& r) {
-            if (m.NbInstructions >= fin) return false;
-            dernier = std::make_pair(m.NbInstructions, r);
-            return true;
-        });
-        // A breakpoint met at the very start of a segment counts too.
-        if (dernier) {
-            VaA(dernier->first, avis, erreur);
-            return dernier;
-        }
+        if (const auto t = cherche(fin)) return t;
         fin = debut;
     }
-    VaA(present, avis, erreur);
     return std::nullopt;
+}
+
+std::optional<std::pair<uint64_t, TRapportArret>> TRetour::DernierArret() {
+    TMachine& m = M();
+    const uint64_t present = m.NbInstructions;
+    std::optional<TRapportArret> rapport;
+    const auto t = DernierDuPasse(present, [&](uint64_t fin) {
+        std::optional<uint64_t> dernier;
+        // A breakpoint met at the very start of a segment counts too.
+        Avance(fin, [&](const TRapportArret& r) {
+            if (m.NbInstructions >= fin) return false;
+            dernier = m.NbInstructions;
+            rapport = r;
+            return true;
+        });
+        return dernier;
+    });
+    std::vector<std::string> avis;
+    std::string erreur;
+    VaA(t.value_or(present), avis, erreur);
+    if (!t) return std::nullopt;
+    return std::make_pair(*t, *rapport);
 }
 
 std::optional<uint64_t> TRetour::AvantAppel() {
@@ -568,21 +574,18 @@ std::optional<uint64_t> TRetour::AvantAppel() {
     std::string erreur;
     // The instruction just before: a plain one or the return of a routine.
     if (!VaA(present - 1, avis, erreur)) return std::nullopt;
-    const uint8_t op = m.ReadMem(m.RegPC, BanqueCode(m));
-    const bool retour = op == 0xC9 || (op & 0xC7) == 0xC0; // RET, Rcc
-    if (!retour || m.RegSP >= sp) return present - 1;
-    uint64_t fin = present - 1;
-    for (size_t i = FInstantanes.size(); i-- > 0;) {
-        const uint64_t debut = FInstantanes[i].Instruction;
-        if (debut >= fin) continue;
-        if (!VaA(debut, avis, erreur)) break;
+    if (!EstRet(m.ReadMem(m.RegPC, BanqueCode(m))) || m.RegSP >= sp) return present - 1;
+    // A return: the call it came back from, the latest CALL or RST met at
+    // the stack depth of now.
+    const auto t = DernierDuPasse(present - 1, [&](uint64_t fin) {
         std::optional<uint64_t> trouve;
         FInterne = true;
         FCible = fin;
         {
             TMachineMuette muette(m, false, FHoteMuet);
             while (m.NbInstructions < fin) {
-                if (m.RegSP == sp && EstAppel(m.ReadMem(m.RegPC, BanqueCode(m)))) trouve = m.NbInstructions;
+                const uint8_t op = m.ReadMem(m.RegPC, BanqueCode(m));
+                if (m.RegSP == sp && (EstCall(op) || EstRst(op))) trouve = m.NbInstructions;
                 if (m.EtatCPU == CPUStop) m.ChangeEtatCPU(CPURun);
                 PlaceRendezVous(m, fin);
                 m.Execute(1);
@@ -591,12 +594,8 @@ std::optional<uint64_t> TRetour::AvantAppel() {
         }
         FInterne = false;
         m.RendezVous = UINT64_MAX;
-        if (trouve) {
-            VaA(*trouve, avis, erreur);
-            return trouve;
-        }
-        fin = debut;
-    }
-    VaA(present - 1, avis, erreur);
-    return present - 1;
+        return trouve;
+    });
+    VaA(t.value_or(present - 1), avis, erreur);
+    return t.value_or(present - 1);
 }

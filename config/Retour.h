@@ -60,6 +60,8 @@ public:
     // Puts the machine at instant `instruction` (Debut() … Fin()), stopped
     // there. The drives the history leaves alone are said in `avis`.
     bool VaA(uint64_t instruction, std::vector<std::string>& avis, std::string& erreur);
+    // The instant `n` instructions before the present, or the oldest one.
+    uint64_t Avant(uint64_t n) const;
     // The latest instant before the present of the machine where a
     // breakpoint or a watchpoint would stop a run, with its stop report.
     std::optional<std::pair<uint64_t, TRapportArret>> DernierArret();
@@ -139,6 +141,7 @@ private:
     std::vector<uint8_t> Brut(size_t i) const;
     void PlaceRendezVous(TMachine& m, uint64_t cible) const;
     void DonneEvenements(TMachine& m);
+    std::optional<uint64_t> DernierDuPasse(uint64_t fin, const std::function<std::optional<uint64_t>(uint64_t)>& cherche);
     bool Avance(uint64_t cible, const std::function<bool(const TRapportArret&)>& surArret);
     bool Restaure(size_t i, std::vector<std::string>& avis, std::string& erreur);
 };

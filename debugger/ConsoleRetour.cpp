@@ -33,10 +33,9 @@ bool TConsoleDebogueur::CmdRecule(const TArgumentsConsole& a) {
     TRetour* r = RetourPret("recule");
     if (!r) return false;
     const uint64_t present = M.NbInstructions;
-    const bool debut = present - r->Debut() <= n;
-    const uint64_t cible = debut ? r->Debut() : present - n;
+    const uint64_t cible = r->Avant(n);
     if (!Recule(*r, cible, "recule")) return false;
-    if (debut && cible + n != present) Ecrit(TexteRapportArret(CauseDebutHistorique, M.RegPC));
+    if (cible + n != present) Ecrit(TexteRapportArret(CauseDebutHistorique, M.RegPC));
     else Ecrit(TexteRapportArret({TCauseArret::Budget, M.RegPC, present - cible}));
     D.Arret({TCauseArret::Budget, M.RegPC, 0}); // the windows as after a stop
     return true;

@@ -4,6 +4,7 @@
 
 #include "core/Nombres.h"
 #include "core/Texte.h"
+#include "debugger/JeuInstructions.h"
 #include "debugger/MessagesDebogueur.h"
 #include "debugger/PointsArret.h"
 #include "debugger/SaisieRegistre.h"
@@ -14,15 +15,6 @@ constexpr const char* MarquePt = "\u25A0";
 constexpr const char* MarquePC = "\u25BA";
 
 int32_t FinDepuis(int32_t debut) { return std::min(debut + 511, 0xFFFF); }
-
-bool EstAppel(uint8_t op) {
-    switch (op) {
-    case 0xC4: case 0xCC: case 0xCD: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Length in bytes of one marker column (a blank or a 3-byte marker).
 size_t LgMarque(const std::string& t, size_t pos) { return t.compare(pos, 3, MarquePt) == 0 || t.compare(pos, 3, MarquePC) == 0 ? 3 : 1; }
@@ -241,7 +233,7 @@ TRefus TDebogueur::PasseAuDessus() {
     const TRefus refus = PeutExecuter();
     if (refus != TRefus::Aucun) return refus;
     OtePC();
-    if (EstAppel(M.ReadMem(M.RegPC, BanqueCode(M)))) {
+    if (EstCall(M.ReadMem(M.RegPC, BanqueCode(M)))) {
         AdrPtRet = uint16_t(M.RegPC + 3);
         PoseArretTemporaire(M.TblPtArret, AdrPtRet);
         DemandeCourse();

@@ -32,3 +32,8 @@ extern const std::array<uint8_t, 256> LgInstr;
 // operands; entries with an immediate value end where the value is appended
 // ("MVI  A,", "JMP  ").
 extern const std::array<std::string, 256> MnemoDasm;
+
+// The transfers of control the debugger's tools follow.
+constexpr bool EstCall(uint8_t op) { return op == 0xCD || (op & 0xC7) == 0xC4; } // CALL, Ccc
+constexpr bool EstRst(uint8_t op) { return (op & 0xC7) == 0xC7; }
+constexpr bool EstRet(uint8_t op) { return op == 0xC9 || (op & 0xC7) == 0xC0; } // RET, Rcc

@@ -4,19 +4,20 @@
 #include <map>
 
 #include "core/Texte.h"
+#include "debugger/JeuInstructions.h"
 
 namespace {
 
 // CALL, a taken Ccc (18 T-states), RST.
 bool EstAppel(const TPasExecute& p) {
     const uint8_t op = p.Octets[0];
-    return op == 0xCD || (op & 0xC7) == 0xC7 || ((op & 0xC7) == 0xC4 && p.Etats == 18);
+    return EstRst(op) || (EstCall(op) && (op == 0xCD || p.Etats == 18));
 }
 
 // RET, a taken Rcc (12 T-states).
 bool EstRetour(const TPasExecute& p) {
     const uint8_t op = p.Octets[0];
-    return op == 0xC9 || ((op & 0xC7) == 0xC0 && p.Etats == 12);
+    return EstRet(op) && (op == 0xC9 || p.Etats == 12);
 }
 
 struct TBorne {

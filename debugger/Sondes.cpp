@@ -5,6 +5,7 @@
 #include "core/Texte.h"
 #include "debugger/ExpressionAsm.h"
 #include "debugger/Inspection.h"
+#include "debugger/JeuInstructions.h"
 #include "debugger/PointsArret.h"
 
 namespace {
@@ -197,17 +198,10 @@ void TSondesDebogueur::DesarmeSortie() {
     MajChemin();
 }
 
-namespace {
-
-// RET and the eight conditional returns (taken: they read the stack).
-bool EstRetour(uint8_t op) { return op == 0xC9 || (op & 0xC7) == 0xC0; }
-
-} // namespace
-
 // The first byte of the return address read by a return of the frame the
 // step out began in.
 bool TSondesDebogueur::FinDeSortie(uint16_t adresse, uint8_t banque, uint16_t pc) {
-    if (!FSortie || adresse < *FSortie || !EstRetour(M.ReadMem(pc, BanqueCode(M)))) return false;
+    if (!FSortie || adresse < *FSortie || !EstRet(M.ReadMem(pc, BanqueCode(M)))) return false;
     const uint16_t retour = uint16_t(M.ReadMem(adresse, banque) | M.ReadMem(uint16_t(adresse + 1), banque) << 8);
     TDeclenchement d{false, retour, banque, 0, 0, pc};
     d.Sortie = true;

@@ -101,7 +101,7 @@ void TMainForm::PasDeRecul() {
     FPorte.SynchroniseHorloge(FHote->TempsMachine());
     const uint64_t pas = std::max<uint64_t>(1, uint64_t(FHote->TempsMachine().HorlogeKHz) * ReculParRepetitionMs / 8);
     const uint64_t n = FPorte.Instructions();
-    const uint64_t cible = n - r->Debut() > pas ? n - pas : r->Debut();
+    const uint64_t cible = r->Avant(pas);
     std::vector<std::string> avis;
     std::string erreur;
     if (cible == n || !r->VaA(cible, avis, erreur)) {
