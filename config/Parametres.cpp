@@ -77,7 +77,8 @@ void LitFichier(const TFichierIni& ini, TMachine& m, TParametres& p) {
     for (int d : LecteursEnregistres)
         p.ChargeImages[size_t(d)] = ini.LitTexte("Images", CleImage(d), p.ChargeImages[size_t(d)]);
     p.VitesseReelle = ini.LitEntier("Vitesse", "Reelle", 0) == 1;
-    p.HistoriqueMo = uint32_t(DansIntervalle(ini.LitEntier("Debogueur", "Historique", 64), 0, 4096, 64));
+    p.HistoriqueMo = uint32_t(DansIntervalle(ini.LitEntier("Debogueur", "Historique", HistoriqueDefautMo), 0,
+                                             int32_t(HistoriqueMaxMo), HistoriqueDefautMo));
     p.HorlogeKHz = uint32_t(DansIntervalle(ini.LitEntier("Vitesse", "HorlogeKHz", int32_t(p.HorlogeKHz)), 1,
                                            int32_t(HorlogeMaxKHz), int32_t(HorlogeDefautKHz)));
 }
@@ -156,6 +157,9 @@ bool EcrireParametres(const TMachine& m, const TParametres& p) {
     for (int d : LecteursEnregistres) ini.EcritTexte("Images", CleImage(d), p.ChargeImages[size_t(d)]);
     ini.EcritEntier("Vitesse", "Reelle", p.VitesseReelle ? 1 : 0);
     ini.EcritEntier("Vitesse", "HorlogeKHz", int32_t(p.HorlogeKHz));
+    // The history's memory is written once chosen; a file that never had it keeps the default.
+    if (p.HistoriqueMo != HistoriqueDefautMo || ini.Existe("Debogueur", "Historique"))
+        ini.EcritEntier("Debogueur", "Historique", int32_t(p.HistoriqueMo));
     if (ini.Enregistre(chemin)) return true;
     if (m.Hote) m.Hote->MessageErreur("Impossible d'\u00e9crire le fichier " + chemin);
     return false;

@@ -15,6 +15,9 @@ constexpr const char* ImprimanteDefaut = "D\u00e9faut";
 // A typical 8085 system clock.
 constexpr uint32_t HorlogeDefautKHz = 3000;
 constexpr uint32_t HorlogeMaxKHz = 1'000'000;
+// Memory of the debugger's history ("Historique", in MB; 0 turns it off).
+constexpr uint32_t HistoriqueDefautMo = 64;
+constexpr uint32_t HistoriqueMaxMo = 4096;
 
 // Settings that are not part of the machine record.
 struct TParametres {
@@ -31,7 +34,7 @@ struct TParametres {
     std::array<std::string, 13> ChargeImages; // [1..12] by drive number
     bool VitesseReelle = false;  // "Vitesse réelle" rather than "Vitesse maximale"
     uint32_t HorlogeKHz = HorlogeDefautKHz; // processor clock of the real speed
-    uint32_t HistoriqueMo = 64;  // memory of the debugger's history (going back); 0 = off
+    uint32_t HistoriqueMo = HistoriqueDefautMo; // memory of the debugger's history (going back); 0 = off
 };
 
 // Drive numbers whose image is stored in the file (keys D1, D2, D9 … D12).

@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include "ui/FenetreModale.h"
 #include "config/Modeles.h"
+#include "config/Parametres.h"
 #include "config/Poste.h"
 #include "ui/HoteQt.h"
 
@@ -53,6 +55,7 @@ TFormParams::TFormParams(QWidget* parent) : QDialog(parent) {
     ConstruitSwitches();
     RGDsq12 = GroupeRadios(" Disquettes 1 et 2 ", TypesDisquettes.data(), TypesDisquettes.size(), BGDsq12,
                            QRect(8, 302, 192, 66), 1);
+    ConstruitHistorique();
     BtnCancel = new QPushButton(QStringLiteral("Annuler"), this);
     BtnCancel->setGeometry(224, 334, 84, 30);
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
@@ -97,6 +100,22 @@ void TFormParams::ConstruitSwitches() {
     }
 }
 
+// The memory of the debugger's history, between the switches and the buttons.
+void TFormParams::ConstruitHistorique() {
+    auto* l = Libelle(this, "Historique", QRect(208, 304, 84, 24));
+    SEHistorique = new QSpinBox(this);
+    SEHistorique->setObjectName(QStringLiteral("SEHistorique"));
+    SEHistorique->setGeometry(296, 302, 104, 26);
+    SEHistorique->setRange(0, int(HistoriqueMaxMo));
+    SEHistorique->setSuffix(QStringLiteral(" Mo"));
+    SEHistorique->setSpecialValueText(QString::fromUtf8("éteint"));
+    const QString aide = QString::fromUtf8("Mémoire de l'historique du débogueur (retour en arrière), "
+                                           "en mégaoctets ; 0 l'éteint");
+    SEHistorique->setToolTip(aide);
+    l->setToolTip(aide);
+    l->setBuddy(SEHistorique);
+}
+
 namespace {
 
 void Coche(QButtonGroup* groupe, int position) {
@@ -120,6 +139,7 @@ void TFormParams::FormActivate(const TReglagesEmulateur& r) {
     CBEmulRam->setCurrentIndex(r.EmulRam);
     for (int n = 0; n < 8; ++n) CBD[size_t(n)]->setChecked(r.Switches[size_t(n)]);
     Coche(BGDsq12, r.Dsq12);
+    SEHistorique->setValue(r.HistoriqueMo);
     BtnOK->setFocus();
 }
 
@@ -132,6 +152,7 @@ TReglagesEmulateur TFormParams::Reglages() const {
     r.EmulRam = CBEmulRam->currentIndex();
     for (int n = 0; n < 8; ++n) r.Switches[size_t(n)] = CBD[size_t(n)]->isChecked();
     r.Dsq12 = BGDsq12->checkedId();
+    r.HistoriqueMo = SEHistorique->value();
     return r;
 }
 

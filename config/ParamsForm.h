@@ -1,6 +1,6 @@
 // The emulator settings window ("Paramètres de l'émulateur"): colours,
-// graphics planes, keyboard mode, model, switches and the type of drives 1
-// and 2. It maps its controls to a TReglagesEmulateur; storing is the
+// graphics planes, keyboard mode, model, switches, the type of drives 1
+// and 2 and the memory of the debugger's history. It maps its controls to a TReglagesEmulateur; storing is the
 // value's business.
 #pragma once
 
@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class TPoste;
 class THoteQt;
 
@@ -30,6 +31,7 @@ public:
     QButtonGroup *BGCoulTexte = nullptr, *BGPlansG = nullptr, *BGCoulGraph = nullptr, *BGDsq12 = nullptr;
     QComboBox *CBClavier = nullptr, *CBEmulRam = nullptr;
     std::array<QCheckBox*, 8> CBD{}; // CBD[n] is CBDn
+    QSpinBox* SEHistorique = nullptr;
     QPushButton *BtnCancel = nullptr, *BtnOK = nullptr;
 
     // Controls from the value; the focus on "OK".
@@ -45,4 +47,5 @@ private:
     QGroupBox* GroupeRadios(const char* titre, const char* const* items, size_t n, QButtonGroup*& boutons,
                             const QRect& zone, int colonnes);
     void ConstruitSwitches();
+    void ConstruitHistorique();
 };

@@ -52,6 +52,7 @@ TReglagesEmulateur LitReglagesEmulateur(const TMachine& m, const TParametres& p)
     r.EmulRam = Position(m.Machine, NbModeles);
     for (int n = 0; n < 8; ++n) r.Switches[size_t(n)] = (m.NumPoste >> n) & 1;
     r.Dsq12 = Position(p.TypeDsq12, TypesDisquettes.size());
+    r.HistoriqueMo = int(p.HistoriqueMo);
     return r;
 }
 
@@ -82,6 +83,10 @@ TEffetsEmulateur AppliqueReglagesEmulateur(const TReglagesEmulateur& r, TMachine
     m.NumPoste = Octet(r.Switches);
     Range(p.TypeDsq12, r.Dsq12, TypesDisquettes.size());
     if (PositionValide(r.EmulRam, NbModeles)) m.ChoisitModele(r.EmulRam);
+    if (r.HistoriqueMo >= 0 && uint32_t(r.HistoriqueMo) <= HistoriqueMaxMo) {
+        e.Historique = p.HistoriqueMo != uint32_t(r.HistoriqueMo);
+        p.HistoriqueMo = uint32_t(r.HistoriqueMo);
+    }
     e.Raz = ChangeMachine(m, debogueur, &e.MessagesBanque);
     e.Fichier = EcrireParametres(m, p);
     e.Couleurs = coulTxt != m.IndCoulTxt || coulGrph != m.IndCoulGrph || plans != m.PlansGraph;

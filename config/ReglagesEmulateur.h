@@ -39,6 +39,7 @@ struct TReglagesEmulateur {
     int EmulRam = 0;                // CBEmulRam: Machine
     std::array<bool, 8> Switches{}; // [n] = CBDn = bit n of NumPoste
     int Dsq12 = 0;                  // RGDsq12: TypeDsq12
+    int HistoriqueMo = 64;          // SEHistorique: memory of the history in MB, 0 = off
     bool operator==(const TReglagesEmulateur&) const = default;
 };
 
@@ -49,6 +50,7 @@ struct TEffetsEmulateur {
     size_t MessagesBanque = 0;      // 0x420 posted to this many debugger windows
     bool DisquettesAuDemarrage = false; // drives 1 and 2 change type at the next start
     bool Fichier = false;           // the settings file was written
+    bool Historique = false;        // the history's memory changed
 };
 
 // FormActivate: the controls for the fields in force. A keyboard mode the

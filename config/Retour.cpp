@@ -228,6 +228,11 @@ void TRetour::Prend(TMachine& m, bool hote) {
     Allege();
 }
 
+void TRetour::ChangeCapacite(uint64_t capacite) {
+    FCapacite = capacite;
+    Allege();
+}
+
 // Over the memory given: first the partial snapshots of the older half go,
 // then the oldest whole ones with what depends on them.
 void TRetour::Allege() {

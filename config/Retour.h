@@ -53,6 +53,8 @@ public:
     uint64_t Fin() const { return FFin; }
     uint64_t Octets() const { return FOctets; }
     uint64_t Capacite() const { return FCapacite; }
+    // A new memory limit; the history thins out at once to keep within it.
+    void ChangeCapacite(uint64_t capacite);
     size_t NbInstantanes() const { return FInstantanes.size(); }
     // Machine time the history covers, in microseconds.
     uint64_t DureeUs() const;

@@ -378,6 +378,7 @@ void TMainForm::TBParamsClick() {
     const bool capture = SuspendCapture();
     const auto effets = FormParams().Montre(FPoste, *FHote);
     MajModele(); // a new model has reset the machine
+    if (effets && effets->Historique) ChangeHistorique();
     if (effets && effets->DisquettesAuDemarrage)
         FHote->MessageStatut("Le type des disquettes 1 et 2 changera au prochain d\u00e9marrage");
     RetablitCapture(capture);

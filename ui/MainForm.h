@@ -168,6 +168,7 @@ public:
     void CommenceSession(const std::string& chemin);
     // The debugger's history (going back), from the settings, unless a session runs.
     void ActiveHistorique();
+    void ChangeHistorique();
     // Ctrl+Maj+Retour arrière held: the running machine goes back, the
     // screen following, and runs on from there once the key is released.
     void PasDeRecul();

@@ -72,6 +72,15 @@ void TMainForm::ActiveHistorique() {
     FPoste.ActiveRetour(FHote->TempsMachine(), uint64_t(Parametres().HistoriqueMo) << 20, true);
 }
 
+// The memory chosen in the settings: the history kept within the new limit,
+// started, or turned off.
+void TMainForm::ChangeHistorique() {
+    const uint64_t capacite = uint64_t(Parametres().HistoriqueMo) << 20;
+    TRetour* r = FPoste.Retour();
+    if (r && capacite > 0) r->ChangeCapacite(capacite);
+    else ActiveHistorique();
+}
+
 namespace {
 // Machine time gone back at each repeat of the key (about thirty a second):
 // several times real speed.

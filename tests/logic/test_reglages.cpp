@@ -186,6 +186,28 @@ TEST_F(Reglages, DriveTypeWaitsForTheNextStart) {
     EXPECT_FALSE(Confirme(r).DisquettesAuDemarrage);
 }
 
+// The history's memory: kept out of a file that never had it until chosen,
+// then written whatever its value; a value out of range changes nothing.
+TEST_F(Reglages, HistoryMemoryIsWrittenOnceChosen) {
+    Lit("");
+    TReglagesEmulateur r = LitReglagesEmulateur(*m, p);
+    EXPECT_EQ(r.HistoriqueMo, 64);
+    EXPECT_FALSE(Confirme(r).Historique);
+    EXPECT_EQ(Cle("Debogueur", "Historique"), -99);
+    r.HistoriqueMo = 0;
+    EXPECT_TRUE(Confirme(r).Historique);
+    EXPECT_EQ(p.HistoriqueMo, 0u);
+    EXPECT_EQ(Cle("Debogueur", "Historique"), 0);
+    r.HistoriqueMo = 64;
+    EXPECT_TRUE(Confirme(r).Historique);
+    EXPECT_EQ(Cle("Debogueur", "Historique"), 64);
+    r.HistoriqueMo = 5000;
+    EXPECT_FALSE(Confirme(r).Historique);
+    EXPECT_EQ(p.HistoriqueMo, 64u);
+    Lit("[Debogueur]\nHistorique=12\n");
+    EXPECT_EQ(LitReglagesEmulateur(*m, p).HistoriqueMo, 12);
+}
+
 TEST(ReglagesImpression, TimeOutOfTheSecondsField) {
     EXPECT_EQ(TempsImpression(true, "12"), -1);
     EXPECT_EQ(TempsImpression(false, ""), 1);

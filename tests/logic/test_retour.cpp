@@ -194,7 +194,8 @@ TEST_F(Retour, ConsoleGoesBackToThePreviousStopAndBranches) {
 }
 
 // A small cap: the oldest snapshots go, the history stays within it and
-// still reaches back to its new start.
+// still reaches back to its new start; a smaller cap chosen later thins it
+// out at once.
 TEST_F(Retour, HistoryStaysWithinItsMemory) {
     Moniteur();
     const uint64_t cap = 200 << 10;
@@ -205,6 +206,11 @@ TEST_F(Retour, HistoryStaysWithinItsMemory) {
     }
     EXPECT_LE(retour.Octets(), cap);
     EXPECT_GT(retour.Debut(), 0u);
+    const size_t instantanes = retour.NbInstantanes();
+    const uint64_t moitie = retour.Octets() / 2;
+    retour.ChangeCapacite(moitie);
+    EXPECT_LE(retour.Octets(), moitie);
+    EXPECT_LT(retour.NbInstantanes(), instantanes);
     const TEmpreintes fin = Empreinte();
     VaA(retour, retour.Debut());
     VaA(retour, retour.Fin());

@@ -15,6 +15,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -26,6 +27,8 @@
 
 #include "config/ImprForm.h"
 #include "config/ParamsForm.h"
+#include "config/Poste.h"
+#include "config/Retour.h"
 #include "ui/BarreEtat.h"
 #include "ui/MainForm.h"
 
@@ -141,6 +144,8 @@ TEST_F(FenetresReglages, EmulatorSettingsOkAppliesCancelKeepsEverything) {
         for (int n = 1; n < 7; ++n) d->CBD[size_t(n)]->setChecked(false);
         d->CBEmulRam->setCurrentIndex(3);
         d->BGCoulTexte->button(1)->setChecked(true);
+        EXPECT_EQ(d->SEHistorique->value(), 64);
+        d->SEHistorique->setValue(8);
         d->BtnOK->click();
     };
     auto seconde = [&](QWidget* w) {
@@ -174,6 +179,9 @@ TEST_F(FenetresReglages, EmulatorSettingsOkAppliesCancelKeepsEverything) {
     EXPECT_NE(iniApresOk.find("\nSwitches=129\n"), std::string::npos) << iniApresOk;
     EXPECT_NE(iniApresOk.find("\nMachine=T9-60\n"), std::string::npos);
     EXPECT_EQ(departs, 2); // the reset started the program again
+    EXPECT_NE(iniApresOk.find("\nHistorique=8\n"), std::string::npos);
+    ASSERT_NE(f->Poste().Retour(), nullptr);
+    EXPECT_EQ(f->Poste().Retour()->Capacite(), uint64_t(8) << 20);
     EXPECT_TRUE(vue2);
     EXPECT_FALSE(captureOuverte2);
     EXPECT_TRUE(captureApres2);
