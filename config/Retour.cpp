@@ -292,6 +292,20 @@ bool TRetour::Touche(TMachine& m, uint16_t entree) {
     return true;
 }
 
+void TRetour::Imprime(TMachine& m) {
+    if (FInterne) return;
+    const uint64_t t = m.InstantHote();
+    const uint64_t segment = FInstantanes.empty() ? 0 : FInstantanes.back().Instruction;
+    if (!FImpressions.empty() && FImpressions.back() >= segment) FImpressions.back() = t;
+    else FImpressions.push_back(t);
+    while (FImpressions.size() > 1 && FImpressions.front() < Debut()) FImpressions.pop_front();
+}
+
+bool TRetour::ImpressionEntre(uint64_t depuis, uint64_t jusqua) const {
+    return std::any_of(FImpressions.begin(), FImpressions.end(),
+                       [&](uint64_t t) { return t > depuis && t <= jusqua; });
+}
+
 void TRetour::Raz(TMachine& m) {
     if (!FApplique && !FInterne && FModifications == 0) Note(m, TGenre::Raz, 0);
 }

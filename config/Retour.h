@@ -70,6 +70,11 @@ public:
     // The latest instant before the present where the machine was at the
     // same stack depth as now or above it (stepping back over a call).
     std::optional<uint64_t> AvantAppel();
+    // Whether the printer's host output took characters after instant
+    // `depuis` and up to `jusqua`: a page printed or written then stays so.
+    bool ImpressionEntre(uint64_t depuis, uint64_t jusqua) const;
+    static constexpr const char* AvisImpression =
+        "ce qui est déjà imprimé le reste (une page partie à l'imprimante ou écrite en PDF ne se reprend pas)";
 
     bool Touche(TMachine& m, uint16_t entree) override;
     void Raz(TMachine& m) override;
@@ -80,6 +85,7 @@ public:
     void AvantModification(TMachine& m) override;
     void ApresModification(TMachine& m) override;
     void AvantEcriture(int slot, int64_t debut, int64_t longueur) override;
+    void Imprime(TMachine& m) override;
 
 private:
     enum class TGenre : uint8_t { Touche, Raz, Int };
@@ -114,6 +120,7 @@ private:
     std::deque<TEvenementRetour> FEvenements;
     size_t FEvenementsOublies = 0; // dropped from the front: indexes stay those of the whole log
     std::deque<TEcriture> FEcritures;
+    std::deque<uint64_t> FImpressions; // the last character printed in each segment that printed
     size_t FEcrituresOubliees = 0;
     std::vector<uint8_t> FComplet;  // the raw records of the last whole snapshot
     size_t FCurseur = 0;            // next event to give again (the log's end: the present)

@@ -33,6 +33,8 @@ public:
     // be running (a debugger window's write, the settings, a loaded state).
     virtual void AvantModification(TMachine&) {}
     virtual void ApresModification(TMachine&) {}
+    // A character has gone to the printer's host output.
+    virtual void Imprime(TMachine&) {}
 };
 
 // The instant of the machine an outside event takes effect at: the

@@ -100,7 +100,10 @@ void PointGraphique(TMachine& m, uint8_t a) {
 }
 
 void StrobeImprimante(TMachine& m, uint8_t a) {
-    if (!(m.StrobeImpr & 0x02) && (a & 0x02) && m.Imprimante) m.Imprimante->ImprimeCaractere();
+    if (!(m.StrobeImpr & 0x02) && (a & 0x02) && m.Imprimante) {
+        m.Imprimante->ImprimeCaractere();
+        if (m.Journal) m.Journal->Imprime(m);
+    }
     m.StrobeImpr = a;
 }
 

@@ -152,6 +152,7 @@ private:
     bool PrendInterruption();
     TRetour* RetourPret(const char* commande);
     bool Recule(TRetour& r, uint64_t instant, const char* commande);
+    void DitImpression(const TRetour& r, uint64_t avant, const char* commande);
     bool PresDeLaFenetre() const { return FHoteVirtuel == nullptr; }
     void LanceDepuisLaFenetre();
 };

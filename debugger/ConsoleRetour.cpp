@@ -27,6 +27,12 @@ bool TConsoleDebogueur::Recule(TRetour& r, uint64_t instant, const char* command
     return true;
 }
 
+// The printer's host output cannot be taken back: said when the step back
+// crossed characters it printed.
+void TConsoleDebogueur::DitImpression(const TRetour& r, uint64_t avant, const char* commande) {
+    if (r.ImpressionEntre(M.NbInstructions, avant)) Ecrit(std::string(commande) + " : " + TRetour::AvisImpression);
+}
+
 bool TConsoleDebogueur::CmdRecule(const TArgumentsConsole& a) {
     uint64_t n = 1;
     if (!LitBudget(a, n)) return Malforme();
@@ -35,6 +41,7 @@ bool TConsoleDebogueur::CmdRecule(const TArgumentsConsole& a) {
     const uint64_t present = M.NbInstructions;
     const uint64_t cible = r->Avant(n);
     if (!Recule(*r, cible, "recule")) return false;
+    DitImpression(*r, present, "recule");
     if (cible + n != present) Ecrit(TexteRapportArret(CauseDebutHistorique, M.RegPC));
     else Ecrit(TexteRapportArret({TCauseArret::Budget, M.RegPC, present - cible}));
     D.Arret({TCauseArret::Budget, M.RegPC, 0}); // the windows as after a stop
@@ -51,6 +58,7 @@ bool TConsoleDebogueur::CmdReculePasse(const TArgumentsConsole& a) {
     }
     const uint64_t present = M.NbInstructions;
     if (!r->AvantAppel()) return Erreur("recule-passe : l'instruction précédente n'a pas pu être atteinte");
+    DitImpression(*r, present, "recule-passe");
     const TRapportArret rapport{TCauseArret::ArretTemporaire, M.RegPC, present - M.NbInstructions};
     Ecrit(TexteRapportArret(rapport));
     D.Arret(rapport);
@@ -61,12 +69,15 @@ bool TConsoleDebogueur::CmdReculeJusqua(const TArgumentsConsole& a) {
     if (!a.empty()) return Malforme();
     TRetour* r = RetourPret("recule-jusqua");
     if (!r) return false;
+    const uint64_t present = M.NbInstructions;
     if (const auto arret = r->DernierArret()) {
+        DitImpression(*r, present, "recule-jusqua");
         Ecrit(TexteRapport(arret->second));
         D.Arret(arret->second);
         return true;
     }
     if (!Recule(*r, r->Debut(), "recule-jusqua")) return false;
+    DitImpression(*r, present, "recule-jusqua");
     Ecrit(TexteRapportArret(CauseDebutHistorique, M.RegPC));
     D.Arret({TCauseArret::Budget, M.RegPC, 0});
     return true;

@@ -175,6 +175,7 @@ public:
     void FinDuRecul();
     QTimer* FFinRecul = nullptr;
     bool FReprendreApresRecul = false;
+    bool FImpressionReculee = false; // the key held down has gone back over printed characters
     // Stops and writes the recording; false after the error box.
     bool TermineSession();
     // Plays the session of `chemin` from now on; false after the error box.

@@ -117,12 +117,16 @@ void TMainForm::PasDeRecul() {
         FHote->MessageStatut(cible == n ? "Retour en arrière : début de l'historique" : "Retour en arrière : " + erreur);
         return;
     }
+    FImpressionReculee = FImpressionReculee || r->ImpressionEntre(cible, n);
     FHote->Repeint();
-    FHote->MessageStatut(avis.empty() ? "Retour en arrière : instruction " + NombreFr(int64_t(cible))
-                                      : "Retour en arrière : " + avis.front());
+    std::string statut = avis.empty() ? "Retour en arrière : instruction " + NombreFr(int64_t(cible))
+                                      : "Retour en arrière : " + avis.front();
+    if (FImpressionReculee) statut += std::string(" ; ") + TRetour::AvisImpression; // while the key is held
+    FHote->MessageStatut(statut);
 }
 
 void TMainForm::FinDuRecul() {
+    FImpressionReculee = false;
     if (!FReprendreApresRecul) return;
     FReprendreApresRecul = false;
     FPorte.DemandeLancement();

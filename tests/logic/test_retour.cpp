@@ -217,4 +217,45 @@ TEST_F(Retour, HistoryStaysWithinItsMemory) {
     EXPECT_EQ(Empreinte(), fin);
 }
 
+// A character sent to the printer cannot be taken back: a step back over it
+// says so, one that stays after it does not, and the run forward inside the
+// history does not print it again.
+TEST_F(Retour, SteppingBackOverPrintingSaysItStaysPrinted) {
+    m.InitMachine();
+    const uint8_t code[] = {
+        0x31, 0x00, 0x80,       // 2000 LXI SP,8000
+        0x3E, 0x41, 0xD3, 0xAF, // 2003 MVI A,41; OUT AF   the character
+        0x3E, 0x00, 0xD3, 0xCF, // 2007 MVI A,0; OUT CF
+        0x3E, 0x02, 0xD3, 0xCF, // 200B MVI A,2; OUT CF    strobed
+        0x3C,                   // 200F INR A
+        0xC3, 0x0F, 0x20};      // 2010 JMP 200F
+    for (size_t i = 0; i < sizeof code; ++i) m.ZorvMem[0x2000 + i] = code[i];
+    m.RegPC = 0x2000;
+    m.SelMem = 0;
+    m.ChangeEtatCPU(CPUStop);
+    struct TCompte : IPortImprimante {
+        int N = 0;
+        void ImprimeCaractere() override { ++N; }
+        void FinTravail() override {}
+    } compte;
+    poste.ConnecteImprimante(&compte);
+    poste.ActiveRetour(poste.HoteVirtuel, TRetour::CapaciteDefaut);
+    TConsoleDebogueur console(poste);
+    auto Dit = [&](const std::string& ligne) {
+        std::vector<std::string> sortie;
+        console.Execute(ligne, sortie);
+        std::string t;
+        for (const std::string& l : sortie) t += l + "\n";
+        return t;
+    };
+    Dit("pas 20");
+    ASSERT_EQ(compte.N, 1);
+    const std::string avis = std::string("recule : ") + TRetour::AvisImpression;
+    EXPECT_EQ(Dit("recule 5").find(avis), std::string::npos);
+    EXPECT_NE(Dit("recule 10").find(avis), std::string::npos);
+    EXPECT_EQ(Dit("recule 2").find(avis), std::string::npos); // already before it
+    EXPECT_EQ(compte.N, 1);
+    poste.ConnecteImprimante(nullptr);
+}
+
 } // namespace
