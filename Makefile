@@ -2,7 +2,8 @@
 #   make run    build and start the emulator on the project's own firmware
 #   make test   build and pass every test
 # Other targets: make bench (benchmarks), make asan (logic tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer), make clean.
+# AddressSanitizer + UndefinedBehaviorSanitizer), make vsix (the editor
+# extension, packed with @vscode/vsce installed under $(BUILD)/npm), make clean.
 
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
@@ -13,7 +14,7 @@ PAQUETS    := cmake ninja-build g++ make libgtest-dev libbenchmark-dev \
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build test run deb bench asan clean
+.PHONY: all deps build test run deb bench asan vsix clean
 
 all: build
 
@@ -54,6 +55,17 @@ asan: deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORV_SANITIZE=ON -DZORV_GUI=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS) --target tests_logique
 	cd $(BUILD_ASAN) && ctest --output-on-failure -R tests_logique
+
+# The editor extension (editors/vscode) as $(BUILD)/emulzorv.vsix: written
+# in a temporary folder, then renamed once whole.
+vsix:
+	mkdir -p $(BUILD)/npm
+	npm install --prefix $(BUILD)/npm --no-audit --no-fund --loglevel=error @vscode/vsce@3
+	rm -rf $(BUILD)/vsix.tmp && mkdir -p $(BUILD)/vsix.tmp
+	cd editors/vscode && $(abspath $(BUILD))/npm/node_modules/.bin/vsce package --allow-missing-repository \
+	  --skip-license -o $(abspath $(BUILD))/vsix.tmp/emulzorv.vsix
+	mv $(BUILD)/vsix.tmp/emulzorv.vsix $(BUILD)/emulzorv.vsix && rmdir $(BUILD)/vsix.tmp
+	@echo "Extension : $(BUILD)/emulzorv.vsix"
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

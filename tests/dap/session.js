@@ -71,6 +71,18 @@ async function variable(ref, nom) {
     return v;
 }
 
+// A second client while the first is there: closed at once.
+function secondRefuse() {
+    const net = require('net');
+    return new Promise((resolve, reject) => {
+        const s = net.createConnection(port, '127.0.0.1');
+        const delai = setTimeout(() => { s.destroy(); reject(new Error('second client gardé')); }, 5000);
+        s.on('close', () => { clearTimeout(delai); resolve(); });
+        s.on('error', () => {});
+        s.on('data', () => {});
+    });
+}
+
 async function session() {
     await dc.start(port);
     if (trace) {
@@ -86,6 +98,7 @@ async function session() {
     const [, lance] = await Promise.all([dc.waitForEvent('initialized', attente),
                                          dc.launchRequest({ program: prog, stopOnEntry: true })]);
     assert.ok(lance.success);
+    if (port !== undefined) await secondRefuse();
 
     // A breakpoint on the comment of the included file goes to its first code line.
     const pa = await dc.setBreakpointsRequest({ source: { path: sous }, breakpoints: [{ line: 1 }] });
