@@ -40,6 +40,8 @@ function portee(g, ligne, texte) {
     return t.portees;
 }
 
+// Only the end of the check says it passed.
+process.exitCode = 1;
 grammaire().then((g) => {
     const cas = [
         ['DEBUT:  LXI SP,3000H ; pile', 'DEBUT', 'entity.name.label'],
@@ -68,6 +70,7 @@ grammaire().then((g) => {
     }
     assert.deepStrictEqual(fautes, [], fautes.slice(0, 20).join('\n'));
     fs.writeSync(1, 'grammaire : ' + lignes + ' lignes de ' + sources.join(', ') + ' sans jeton invalide\n');
+    process.exitCode = 0;
 }).catch((e) => {
     fs.writeSync(2, 'grammaire : ' + (e && e.message || e) + '\n');
     process.exit(1);

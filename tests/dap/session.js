@@ -177,15 +177,18 @@ async function session() {
     await dc.disconnectRequest({});
 }
 
+// A run that ends without reaching the end of the session is a failure.
+process.exitCode = 1;
+const arreteClient = () => Promise.race([dc.stop().catch(() => {}), new Promise((r) => setTimeout(r, 2000))]);
 session().then(async () => {
     if (trace) fs.writeFileSync(trace, journal.join('\n') + '\n');
-    await dc.stop();
-    fs.rmSync(dossier, { recursive: true, force: true });
     fs.writeSync(1, 'session DAP : tout est passé\n');
+    await arreteClient();
+    fs.rmSync(dossier, { recursive: true, force: true });
     process.exit(0);
 }, async (erreur) => {
     fs.writeSync(2, 'session DAP : ' + (erreur && erreur.stack || erreur) + '\n');
-    try { await dc.stop(); } catch (e) { /* the server may be gone */ }
+    await arreteClient();
     fs.rmSync(dossier, { recursive: true, force: true });
     process.exit(1);
 });
