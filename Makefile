@@ -10,7 +10,7 @@ BUILD_ASAN ?= build-asan
 PAQUETS    := cmake ninja-build g++ make libgtest-dev libbenchmark-dev \
               qt6-base-dev libgl-dev qt6-translations-l10n fonts-liberation xvfb xauth xdotool \
               poppler-utils libzstd-dev libssl-dev zlib1g-dev nlohmann-json3-dev pkg-config \
-              dpkg-dev lintian desktop-file-utils appstream lcov
+              dpkg-dev lintian desktop-file-utils appstream lcov nodejs
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS       ?= $(shell nproc)
 
@@ -27,6 +27,10 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$manque; \
 	fi
+	@# npm for the debug adapter's test client: Debian's package, unless a
+	@# node that brings its own npm is already there.
+	@command -v npm >/dev/null || { $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm; }
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -1,5 +1,5 @@
 // emulzorv: the emulator's main window.
-//   emulzorv [--load-state FICHIER] [--record|--replay FICHIER]  (see ui/OptionsLigne.h)
+//   emulzorv [--load-state FICHIER] [--record|--replay FICHIER] [--dap-port N]  (see ui/OptionsLigne.h)
 //   EMULZORV_MESURE=s  run s seconds, print the instructions per second, the
 //                      T-states per second against the clock, the processor
 //                      time the program used, and the slowest key delivery,
@@ -22,6 +22,7 @@
 #include "ui/FiltreClavier.h"
 #include "ui/MainForm.h"
 #include "ui/OptionsLigne.h"
+#include "ui/ServeurDap.h"
 
 namespace {
 
@@ -124,6 +125,13 @@ int main(int argc, char** argv) {
     options.SessionARejouer = ligne.SessionARejouer;
     TMainForm fenetre(options);
     fenetre.show();
+    if (ligne.PortDap) {
+        auto* serveur = new TServeurDap(fenetre); // a child of the window
+        if (std::string erreur; !serveur->Ecoute(ligne.PortDap, erreur)) {
+            std::fprintf(stderr, "emulzorv : --dap-port : %s\n", erreur.c_str());
+            return 2;
+        }
+    }
 
     TMesure mesure;
     if (const char* s = std::getenv("EMULZORV_MESURE")) {

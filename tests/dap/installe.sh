@@ -5,7 +5,7 @@
 # for one another. Prints the node_modules folder.
 set -eu
 ici=$(dirname "$(readlink -f "$0")")
-dossier="$1/npm-dap"
+dossier="$(readlink -f "$1")/npm-dap"
 mkdir -p "$dossier"
 exec 9>"$dossier/.verrou"
 flock 9
