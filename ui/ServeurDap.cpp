@@ -30,8 +30,11 @@ bool TServeurDap::Ecoute(int port, std::string& erreur) {
 
 void TServeurDap::NouveauClient() {
     while (QTcpSocket* s = FServeur->nextPendingConnection()) {
-        if (FClient) { // one client at a time
-            s->write("Content-Length: 0\r\n\r\n");
+        if (FClient) { // one client at a time: told why, then closed
+            const std::string refus = TrameDap(
+                R"({"seq":1,"type":"event","event":"output","body":{"category":"stderr",)"
+                R"("output":"emulzorv : un client est d\u00e9j\u00e0 connect\u00e9 au d\u00e9bogueur\n"}})");
+            s->write(refus.data(), qint64(refus.size()));
             s->disconnectFromHost();
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             continue;

@@ -180,11 +180,13 @@ async function session() {
 // A run that ends without reaching the end of the session is a failure.
 process.exitCode = 1;
 const arreteClient = () => Promise.race([dc.stop().catch(() => {}), new Promise((r) => setTimeout(r, 2000))]);
-session().then(async () => {
+// After disconnect the server closes its end (zorv dap exits, the window
+// closes the socket): the client is not stopped again, whose reset of a
+// closed socket would only race with that.
+session().then(() => {
     if (trace) fs.writeFileSync(trace, journal.join('\n') + '\n');
-    fs.writeSync(1, 'session DAP : tout est passé\n');
-    await arreteClient();
     fs.rmSync(dossier, { recursive: true, force: true });
+    fs.writeSync(1, 'session DAP : tout est passé\n');
     process.exit(0);
 }, async (erreur) => {
     fs.writeSync(2, 'session DAP : ' + (erreur && erreur.stack || erreur) + '\n');
