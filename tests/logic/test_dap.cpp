@@ -244,13 +244,14 @@ struct SessionDap : ::testing::Test {
     }
     std::string Chemin(const char* nom) const { return (Dossier / nom).string(); }
 
-    // The response to one request, the events it brought in `evenements`.
-    TJsonDap Demande(const std::string& commande, const TJsonDap& arguments = TJsonDap::object()) {
+    // The response to one request; a continue runs to its stop unless
+    // `jusquAuBout` is false (its slices are then run by the test).
+    TJsonDap Demande(const std::string& commande, const TJsonDap& arguments = TJsonDap::object(), bool jusquAuBout = true) {
         frontal.Recus.clear();
         const std::string corps = TJsonDap{{"seq", seq++}, {"type", "request"}, {"command", commande}, {"arguments", arguments}}.dump();
         const std::string t = TrameDap(corps);
         session->Recoit(t.data(), t.size());
-        while (session->APoursuivre()) session->Poursuit();
+        while (jusquAuBout && session->APoursuivre()) session->Poursuit();
         return Reponse(commande);
     }
     TJsonDap Reponse(const std::string& commande) const {
@@ -469,6 +470,39 @@ TEST_F(SessionDap, WithoutHistoryStepBackIsRefusedAndTheCapabilityWithdrawn) {
     ASSERT_EQ(c.size(), 1u);
     EXPECT_FALSE(c[0]["body"]["capabilities"]["supportsStepBack"]);
     EXPECT_FALSE(Demande("stepBack", {{"threadId", 1}})["success"]);
+}
+
+TEST_F(SessionDap, AContinueRunsInSlicesUntilPausedThenRestartAndDisconnect) {
+    std::ofstream(Dossier / "prog.asm") << " ORG 2000H\nDEBUT: INR A\n JMP DEBUT\n END DEBUT\n";
+    Lance(false);
+    Demande("configurationDone", TJsonDap::object(), false);
+    for (int tranche = 0; tranche < 3; ++tranche) {
+        ASSERT_TRUE(session->APoursuivre()) << tranche;
+        const uint64_t avant = M().NbInstructions;
+        session->Poursuit();
+        EXPECT_EQ(M().NbInstructions - avant, frontal.Tranche());
+        EXPECT_TRUE(Evenements("stopped").empty());
+    }
+    EXPECT_GE(frontal.Reveils, 3);
+    // Requests are heard between two slices.
+    EXPECT_TRUE(Demande("threads", TJsonDap::object(), false)["success"]);
+    EXPECT_FALSE(Demande("next", {{"threadId", 1}}, false)["success"]);
+    Demande("pause", {{"threadId", 1}}, false);
+    EXPECT_EQ(Arret(), "pause");
+    EXPECT_FALSE(session->APoursuivre());
+    EXPECT_NE(M().EtatCPU, CPURun);
+
+    // A breakpoint set, the program put back: it stops there again.
+    Demande("setInstructionBreakpoints", {{"breakpoints", {{{"instructionReference", "0x2001"}}}}});
+    ASSERT_TRUE(Demande("restart")["success"]);
+    EXPECT_EQ(Arret(), "breakpoint");
+    EXPECT_EQ(M().RegPC, 0x2001);
+    EXPECT_TRUE(EstPtArret(M().TblPtArret, 0x2001));
+    // Gone with the client: its breakpoints.
+    Demande("disconnect");
+    EXPECT_TRUE(frontal.Fini);
+    EXPECT_TRUE(session->Finie());
+    EXPECT_FALSE(EstPtArret(M().TblPtArret, 0x2001));
 }
 
 TEST_F(SessionDap, LaunchFaultsAreSaid) {
