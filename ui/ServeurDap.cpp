@@ -11,7 +11,7 @@
 #include "debugger/Debogueur.h"
 #include "ui/MainForm.h"
 
-TServeurDap::TServeurDap(TMainForm& fenetre) : QObject(&fenetre), FFenetre(fenetre) {
+TServeurDap::TServeurDap(TMainForm& fenetre) : FFenetre(fenetre) {
     FServeur = new QTcpServer(this);
     connect(FServeur, &QTcpServer::newConnection, this, &TServeurDap::NouveauClient);
 }

@@ -20,6 +20,8 @@ class TMainForm;
 
 class TServeurDap : public QObject, private IFrontalDap {
 public:
+    // Not a child of the window: it goes before the window's workstation,
+    // which its session still leaves in order.
     explicit TServeurDap(TMainForm& fenetre);
     ~TServeurDap() override;
     // False with the reason when the port cannot be taken.

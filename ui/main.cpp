@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,9 @@ int main(int argc, char** argv) {
     options.SessionARejouer = ligne.SessionARejouer;
     TMainForm fenetre(options);
     fenetre.show();
+    std::unique_ptr<TServeurDap> serveur; // after the window: gone before it
     if (ligne.PortDap) {
-        auto* serveur = new TServeurDap(fenetre); // a child of the window
+        serveur = std::make_unique<TServeurDap>(fenetre);
         if (std::string erreur; !serveur->Ecoute(ligne.PortDap, erreur)) {
             std::fprintf(stderr, "emulzorv : --dap-port : %s\n", erreur.c_str());
             return 2;
