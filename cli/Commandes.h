@@ -10,6 +10,7 @@ int CommandeAsm(int argc, char** argv);  // zorv asm
 int CommandeDasm(int argc, char** argv); // zorv dasm
 int CommandeRun(int argc, char** argv);  // zorv run
 int CommandeDebug(int argc, char** argv); // zorv debug
+int CommandeDap(int argc, char** argv);   // zorv dap
 int CommandeDisk(int argc, char** argv); // zorv disk
 int CommandeState(int argc, char** argv); // zorv state
 int CommandeTest(int argc, char** argv);  // zorv test

@@ -6,6 +6,7 @@ const std::vector<TSousCommande>& SousCommandes() {
         {"dasm", "désassemble une image binaire", CommandeDasm},
         {"run", "fait tourner la machine sans fenêtre", CommandeRun},
         {"debug", "fait tourner la machine sous les commandes du débogueur", CommandeDebug},
+        {"dap", "serveur Debug Adapter pour déboguer depuis un éditeur", CommandeDap},
         {"disk", "crée, formate, liste, vérifie, exporte et importe des images disquette", CommandeDisk},
         {"state", "ce que contient un état enregistré", CommandeState},
         {"test", "rejoue les sessions enregistrées d'un dossier et vérifie leurs résultats", CommandeTest},

@@ -80,6 +80,8 @@ public:
     QPlainTextEdit* MemoConsole = nullptr;
     QLineEdit* EditConsole = nullptr;
     void BrancheConsole(TPoste& poste, THorlogeMachine* horloge);
+    // The console connected, for the debug adapter beside the window.
+    TConsoleDebogueur* Console() { return FConsole.get(); }
     // One command line as if typed, then Enter.
     void ExecuteConsole(const QString& ligne);
     // A line of the pane (the reason a command did nothing, a stop report).

@@ -117,7 +117,7 @@ std::string TSondesDebogueur::Condition(uint16_t adresse) const {
     return i == FConditions.end() ? std::string() : i->second;
 }
 
-bool TSondesDebogueur::ConditionVraie(const std::string& texte) const {
+TContexteExpr TSondesDebogueur::Contexte() const {
     TContexteExpr ctx;
     ctx.Comparaisons = true;
     ctx.Dollar = M.RegPC;
@@ -128,12 +128,31 @@ bool TSondesDebogueur::ConditionVraie(const std::string& texte) const {
         if (i < 0) return std::nullopt;
         return FSymboles[size_t(i)].Adresse;
     };
+    return ctx;
+}
+
+bool TSondesDebogueur::ConditionVraie(const std::string& texte) const {
     try {
-        const TValeurExpr v = EvalueExpression(texte, ctx);
+        const TValeurExpr v = EvalueExpression(texte, Contexte());
         return !v.NonDefini.empty() || v.Valeur != 0;
     } catch (const TErreurSource&) {
         return true;
     }
+}
+
+std::optional<int32_t> TSondesDebogueur::Evalue(const std::string& texte, std::string& erreur) const {
+    if (SansBlancs(texte).empty()) {
+        erreur = "expression vide";
+        return std::nullopt;
+    }
+    try {
+        const TValeurExpr v = EvalueExpression(texte, Contexte());
+        if (v.NonDefini.empty()) return v.Valeur;
+        erreur = "symbole inconnu " + v.NonDefini;
+    } catch (const TErreurSource& e) {
+        erreur = std::string("expression incorrecte : ") + e.what();
+    }
+    return std::nullopt;
 }
 
 void TSondesDebogueur::OublieSansPtArret() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Machine.h"
+#include "debugger/ExpressionAsm.h"
 #include "debugger/Symboles.h"
 
 // Which accesses a watchpoint catches.
@@ -67,6 +68,9 @@ public:
     // Its value now; a condition that cannot be evaluated any more (a symbol
     // removed, a division by zero) counts as true, so the processor stops.
     bool ConditionVraie(const std::string& texte) const;
+    // The value of an expression of the same syntax now (the debug
+    // adapter's hovers and log messages); nothing with the French fault.
+    std::optional<int32_t> Evalue(const std::string& texte, std::string& erreur) const;
     // Conditions whose breakpoint is gone are forgotten.
     void OublieSansPtArret();
     const std::map<uint16_t, std::string>& Conditions() const { return FConditions; }
@@ -107,6 +111,7 @@ private:
     std::optional<uint16_t> FSortie;
 
     bool Surveille(uint16_t adresse, uint8_t banque, uint8_t acces) const;
+    TContexteExpr Contexte() const;
     bool Touche(const TDeclenchement& d);
     bool FinDeSortie(uint16_t adresse, uint8_t banque, uint16_t pc);
     void MajChemin() { M.SondeMemoire = !FSurveillances.empty() || FSortie; }

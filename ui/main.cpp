@@ -1,5 +1,5 @@
 // emulzorv: the emulator's main window.
-//   emulzorv [--load-state FICHIER] [--record|--replay FICHIER]  (see ui/OptionsLigne.h)
+//   emulzorv [--load-state FICHIER] [--record|--replay FICHIER] [--dap-port N]  (see ui/OptionsLigne.h)
 //   EMULZORV_MESURE=s  run s seconds, print the instructions per second, the
 //                      T-states per second against the clock, the processor
 //                      time the program used, and the slowest key delivery,
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ui/FiltreClavier.h"
 #include "ui/MainForm.h"
 #include "ui/OptionsLigne.h"
+#include "ui/ServeurDap.h"
 
 namespace {
 
@@ -124,6 +126,14 @@ int main(int argc, char** argv) {
     options.SessionARejouer = ligne.SessionARejouer;
     TMainForm fenetre(options);
     fenetre.show();
+    std::unique_ptr<TServeurDap> serveur; // after the window: gone before it
+    if (ligne.PortDap) {
+        serveur = std::make_unique<TServeurDap>(fenetre);
+        if (std::string erreur; !serveur->Ecoute(ligne.PortDap, erreur)) {
+            std::fprintf(stderr, "emulzorv : --dap-port : %s\n", erreur.c_str());
+            return 2;
+        }
+    }
 
     TMesure mesure;
     if (const char* s = std::getenv("EMULZORV_MESURE")) {
