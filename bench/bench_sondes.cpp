@@ -9,7 +9,7 @@ namespace {
 void BM_ProcesseurSurveille(benchmark::State& state) {
     TMachineBanc banc = TMachineBanc::Copie();
     // Never reached: every access is looked at, none stops.
-    banc.Poste->Debogueur().Sondes.AjouteSurveillance({0x8000, 0x80FF, asLes2, TVueSurv::CPU});
+    banc.Poste->Debogueur().Sondes.AjouteSurveillance({0x8000, 0x80FF, asLes2, TVueMemoire::CPU});
     banc.Mesure(state);
 }
 BENCHMARK(BM_ProcesseurSurveille)->Unit(benchmark::kMillisecond);

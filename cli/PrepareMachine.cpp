@@ -3,21 +3,20 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "cli/ConsoleBdos.h"
 #include "cli/ImprimanteRun.h"
 #include "config/ChargeRoms.h"
+#include "config/Demarrage.h"
 #include "config/DossiersUtilisateur.h"
 #include "config/EtatPoste.h"
-#include "config/Modeles.h"
 #include "config/Parametres.h"
 #include "config/Poste.h"
 #include "core/Fichiers.h"
 #include "core/Machine.h"
 #include "devices/Ecran.h"
-#include "disks/Lecteurs.h"
-#include "disks/OptionDisque.h"
 
 namespace {
 
@@ -41,23 +40,21 @@ std::string DossierProgramme() {
     return ec ? std::string("./") : AvecSeparateur(exe.parent_path().string());
 }
 
-// The three images: those the options name, else (without --no-rom or
-// --bdos) the window's, from EmulZorv.ini beside the executable or the
-// default names there. The settings file also gives the default model.
-std::string ChargeImages(TMachine& m, TParametres& p, const TOptionsRun& o) {
-    const bool defauts = !o.SansRom && !o.Bdos;
+// An image the options name; else (without --no-rom or --bdos) the
+// settings' one, from EmulZorv.ini beside the executable or the default
+// names there; else none.
+std::optional<std::string> Image(const std::string& donnee, bool defauts) {
+    if (!donnee.empty()) return NomComplet(donnee);
+    if (defauts) return std::nullopt;
+    return std::string();
+}
+
+// The console program of --bdos, at 0100H once the machine is reset.
+std::string PrepareProgrammeBdos(TMachine& m, const std::string& nom) {
+    std::vector<uint8_t> prog;
     std::string err;
-    const std::string genCar = !o.GenCar.empty() ? NomComplet(o.GenCar) : defauts ? p.GenCarZorv : "";
-    if (!genCar.empty() && !(err = ChargeGenCar(m, genCar)).empty()) return err;
-    const std::string rom = !o.Rom.empty() ? NomComplet(o.Rom) : defauts ? p.RomBootZorv : "";
-    if (!rom.empty() && !(err = ChargeRomBoot(m, rom)).empty()) return err;
-    if (!o.Prom.empty()) {
-        const std::string nom = NomComplet(o.Prom);
-        if (GenreFichier(nom) == TLectureFichier::Absent) return MessageFichierAbsent(nom); // named on purpose
-        if (!(err = ChargeRom128K(m, nom)).empty()) return err;
-    } else if (defauts && !(err = ChargeRom128K(m, p.ROM128KZorv)).empty()) {
-        return err;
-    }
+    if (!LitFichier(nom, prog, err)) return err;
+    if (!PrepareBdos(m, prog)) return MessageFichierTropGros(nom);
     return {};
 }
 
@@ -66,54 +63,36 @@ std::string ChargeImages(TMachine& m, TParametres& p, const TOptionsRun& o) {
 std::string SeparateurMilliers() { return SeparateurMilliersFr; }
 
 // Set-up of the machine from the options; an empty text when it went well.
+// The first loader that fails ends it with its message.
 std::string PrepareMachine(TPoste& poste, const TOptionsRun& o) {
-    TMachine& m = poste.Machine();
-    TParametres& p = poste.Parametres;
     // The window's folders: beside the executable in a build folder, the
     // images in share/emulzorv and the settings in ~/.config once installed.
     const TDossiers dossiers = ChoisitDossiers(DossierProgramme(), TEnvironnementDossiers::DuProcessus());
-    p.ProgDir = dossiers.Programme;
-    p.DossierParametres = dossiers.Parametres;
-    m.Machines = ListeModeles();
-    LitParametresSansEcrire(m, p); // never written from here
-    m.InitMachine();
-    m.ChoisitModele(o.ModeleDonne ? o.Modele : m.Machine);
-    m.AncienneMach = m.Machine;
-    if (o.ModeClavier) m.ModClavParam = m.ModeClavier = *o.ModeClavier;
-    std::string err;
-    m.IndCoulTxt = o.CouleurTexte;
-    m.PlansGraph = uint8_t(o.Plans);
-    m.IndCoulGrph = o.Schema;
-    ChoisitCouleurs(m);
-    if (!(err = ChargeImages(m, p, o)).empty()) return err;
-    m.PtrFonte80 = &m.Fonte80;
-    m.PtrFonte128 = &m.Fonte128;
-    m.FonteSelect = 0;
-    if (o.Bdos) {
-        std::vector<uint8_t> prog;
-        if (!LitFichier(*o.Bdos, prog, err)) return err;
-        if (!PrepareBdos(m, prog)) return MessageFichierTropGros(*o.Bdos);
-    }
-    for (const auto& [adr, nom] : o.Charges) {
-        std::vector<uint8_t> octets;
-        if (!LitFichier(nom, octets, err)) return err;
-        if (size_t(adr) + octets.size() > 0x10000) {
-            char texte[64];
-            std::snprintf(texte, sizeof texte, " dépasse FFFFH s'il est chargé en %.4XH", unsigned(adr));
-            return "Le fichier " + nom + texte;
-        }
-        for (size_t i = 0; i < octets.size(); ++i) m.WriteBank(uint16_t(adr + i), 0, octets[i]);
-    }
-    const std::string separateur = SeparateurMilliers();
-    poste.Lecteurs.InitGeometrie(p.TypeDsq12); // drives 1 and 2 as the settings say
-    for (const std::string& texte : o.Disques) {
-        TOptionDisque disque;
-        if (!AnalyseOptionDisque(texte, disque, err)) return err;
-        if (!(err = InsereOptionDisque(poste.Lecteurs, disque, separateur)).empty()) return err;
-    }
-    if (o.PC) m.RegPC = uint16_t(*o.PC);
-    if (o.SelMem) m.SelMem = uint8_t(*o.SelMem);
-    return {};
+    TOptionsDemarrage d;
+    d.DossierProgramme = dossiers.Programme;
+    d.DossierParametres = dossiers.Parametres;
+    d.EcritParametres = false; // never written from here
+    const bool defauts = !o.SansRom && !o.Bdos;
+    d.GenCar = Image(o.GenCar, defauts);
+    d.RomBoot = Image(o.Rom, defauts);
+    d.Prom = Image(o.Prom, defauts);
+    d.PromExigee = !o.Prom.empty(); // named on purpose
+    if (o.ModeleDonne) d.Modele = o.Modele;
+    d.ModeClavier = o.ModeClavier;
+    d.Affichage = TAffichageDemarrage{o.CouleurTexte, o.Plans, o.Schema};
+    if (o.Bdos) d.Preparation = [nom = *o.Bdos](TMachine& m) { return PrepareProgrammeBdos(m, nom); };
+    d.Charges = o.Charges;
+    d.Disques = o.Disques;
+    d.SeparateurMilliers = SeparateurMilliers();
+    if (o.PC) d.PC = uint16_t(*o.PC);
+    if (o.SelMem) d.SelMem = uint8_t(*o.SelMem);
+    std::string erreur;
+    d.Echec = [&erreur](const std::string& e) {
+        erreur = e;
+        return false;
+    };
+    MiseSousTension(poste, d);
+    return erreur;
 }
 
 // The virtual clock starts from the host's local date and time.

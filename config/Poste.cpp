@@ -123,8 +123,7 @@ bool TPoste::CommenceRelecture(THorlogeMachine& horloge, TSession session, std::
 void TPoste::TermineRelecture() { FRelecture.reset(); }
 
 bool TPoste::Demarre(const std::string& progDir) {
-    const bool ok = DemarrageSansLancement(*FMachine, Parametres, progDir);
-    Lecteurs.InitGeometrie(Parametres.TypeDsq12);
+    const bool ok = MiseSousTension(*this, OptionsDemarrageFenetre(*FMachine, progDir));
     GestionDisques.CheminRecentes = CheminParametres(Parametres);
     GestionDisques.Recentes = LitImagesRecentes(GestionDisques.CheminRecentes);
     return ok;

@@ -98,11 +98,12 @@ public:
     // ConnecteImprimante.
     std::unique_ptr<TImprimante> NouvelleImprimante(ISurfaceImpression& surface);
 
-    // The start-up sequence for the program folder `progDir` (settings, ROM
-    // images) without the run message; false when an image is missing. The
-    // drive table takes the geometry of the settings. Mounting the images
-    // named in the settings is the next step, MonteImages. The recent images
-    // of the disk manager are read from the settings file too.
+    // The window's start-up sequence for the program folder `progDir`
+    // (settings, ROM images and their symbols; config/Demarrage.h) without
+    // the run message; false when an image is missing. The drive table takes
+    // the geometry of the settings. Mounting the images named in the
+    // settings is the next step, MonteImages. The recent images of the disk
+    // manager are read from the settings file too.
     bool Demarre(const std::string& progDir);
     // The images of keys D1 … D12 into their drives; the error texts, in order.
     std::vector<std::string> MonteImages(const std::string& separateurMilliers);

@@ -25,14 +25,29 @@ std::optional<uint64_t> Chiffres(std::string_view t, unsigned base, uint64_t max
 
 } // namespace
 
-std::optional<uint64_t> LitHexa(std::string_view t, uint64_t max) {
+namespace {
+
+// The digits of a hexadecimal number, without its prefix or suffix.
+std::string_view ChiffresHexa(std::string_view t) {
     if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
         t.remove_prefix(2);
     else if (t.size() > 1 && t[0] == '$')
         t.remove_prefix(1);
     else if (t.size() > 1 && (t.back() == 'h' || t.back() == 'H'))
         t.remove_suffix(1);
-    return Chiffres(t, 16, max);
+    return t;
+}
+
+} // namespace
+
+std::optional<uint64_t> LitHexa(std::string_view t, uint64_t max) { return Chiffres(ChiffresHexa(t), 16, max); }
+
+bool EstHexa(std::string_view t) {
+    t = ChiffresHexa(t);
+    if (t.empty()) return false;
+    for (char c : t)
+        if (ValeurHexa(c) < 0) return false;
+    return true;
 }
 
 std::optional<uint64_t> LitDecimal(std::string_view t, uint64_t max, bool suffixes) {

@@ -10,6 +10,8 @@
 // Hexadecimal with an optional "0x"/"$" prefix or "H" suffix; nothing else
 // around the digits. Empty when malformed or above `max`.
 std::optional<uint64_t> LitHexa(std::string_view texte, uint64_t max);
+// The same form, whatever the value (however many digits).
+bool EstHexa(std::string_view texte);
 // Decimal digits; with `suffixes`, a final K (× 1024) or M (× 1024²).
 std::optional<uint64_t> LitDecimal(std::string_view texte, uint64_t max, bool suffixes = false);
 // The value of the leading decimal digits (optional sign, blanks skipped

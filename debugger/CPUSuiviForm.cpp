@@ -118,8 +118,8 @@ void TCPUForm::MontreCode(uint16_t adresse, uint8_t banque) {
     }
     TFenetreCode& f = code->Fenetre();
     f.ChangeAdresses(adresse, std::min(adresse + 0x1FF, 0xFFFF));
-    if (banque == 1 && f.ChoixUtilisables()) f.Choisit(TChoixBanqueCode::Data);
-    else if (f.Choix() == TChoixBanqueCode::Data) f.Choisit(TChoixBanqueCode::CPU);
+    if (banque == 1 && f.ChoixUtilisables()) f.Choisit(TVueMemoire::Banque1);
+    else if (f.Choix() == TVueMemoire::Banque1) f.Choisit(TVueMemoire::CPU);
     code->Affiche();
     if (code->LBCode->count()) code->LBCode->setCurrentRow(0);
     code->raise();

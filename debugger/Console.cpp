@@ -12,19 +12,20 @@
 #include "debugger/SaisieRegistre.h"
 
 const std::vector<TCommandeConsole>& TConsoleDebogueur::Table() {
+    using enum TGenreParametre;
     static const std::vector<TCommandeConsole> table = {
         {"reg", "[R=VALEUR]", "registres et drapeaux ; R=VALEUR change un registre (hexadécimal)",
-         &TConsoleDebogueur::CmdReg},
-        {"pas", "[N]", "exécute N instructions pas à pas (1 par défaut)", &TConsoleDebogueur::CmdPas},
+         &TConsoleDebogueur::CmdReg, {Texte}},
+        {"pas", "[N]", "exécute N instructions pas à pas (1 par défaut)", &TConsoleDebogueur::CmdPas, {Nombre}},
         {"passe", "", "pas à pas en passant par-dessus un CALL", &TConsoleDebogueur::CmdPasse},
-        {"jusqua", "ADR", "lance jusqu'à l'adresse ADR", &TConsoleDebogueur::CmdJusqua},
+        {"jusqua", "ADR", "lance jusqu'à l'adresse ADR", &TConsoleDebogueur::CmdJusqua, {Adresse}},
         {"lance", "[N]", "lance jusqu'à un arrêt ou N instructions (100000000 par défaut)",
-         &TConsoleDebogueur::CmdLance},
+         &TConsoleDebogueur::CmdLance, {Nombre}},
         {"raz", "", "remise à zéro, processeur arrêté en 0000H", &TConsoleDebogueur::CmdRaz},
         {"int", "", "demande d'interruption (bouton INT)", &TConsoleDebogueur::CmdInt},
         {"sort", "", "lance jusqu'au retour de la routine en cours", &TConsoleDebogueur::CmdSort},
         {"recule", "[N]", "revient N instructions en arrière (1 par défaut), mémoire et disques compris",
-         &TConsoleDebogueur::CmdRecule},
+         &TConsoleDebogueur::CmdRecule, {Nombre}},
         {"recule-passe", "", "revient d'une instruction en passant par-dessus un CALL ou un RST",
          &TConsoleDebogueur::CmdReculePasse},
         {"recule-jusqua", "", "revient au dernier point d'arrêt ou de surveillance atteint, ou au début de l'historique",
@@ -32,65 +33,65 @@ const std::vector<TCommandeConsole>& TConsoleDebogueur::Table() {
         {"retour", "", "ce que l'historique couvre : instructions, durée, mémoire", &TConsoleDebogueur::CmdHistoire},
         {"pause", "", "arrête le processeur lancé", &TConsoleDebogueur::CmdPause},
         {"etat", "[t]", "état du processeur : RUN, STOP ou HLT ; t : les états T en plus",
-         &TConsoleDebogueur::CmdEtat},
+         &TConsoleDebogueur::CmdEtat, {Texte}},
         {"pa", "[ADR [si COND]]", "pose un point d'arrêt en ADR, avec une condition ; seul : la liste",
-         &TConsoleDebogueur::CmdPa},
-        {"pa-", "ADR", "retire le point d'arrêt de ADR", &TConsoleDebogueur::CmdPaMoins},
+         &TConsoleDebogueur::CmdPa, {Adresse, Texte}, true},
+        {"pa-", "ADR", "retire le point d'arrêt de ADR", &TConsoleDebogueur::CmdPaMoins, {Adresse}},
         {"dasm", "[DEBUT [FIN]]", "désassemble de DEBUT à FIN (PC à PC+511 par défaut)",
-         &TConsoleDebogueur::CmdDasm},
+         &TConsoleDebogueur::CmdDasm, {Adresse, Adresse}},
         {"mem", "DEBUT [FIN] [VUE]", "affiche la mémoire comme la fenêtre de données (VUE : cpu, logiciel, data)",
-         &TConsoleDebogueur::CmdMem},
+         &TConsoleDebogueur::CmdMem, {Adresse, Adresse, Vue}},
         {"ecris", "ADR OCTET... [VUE]", "écrit des octets à partir de ADR, comme l'éditeur hexadécimal",
-         &TConsoleDebogueur::CmdEcris},
+         &TConsoleDebogueur::CmdEcris, {Adresse, Octet}, true},
         {"remplit", "DEBUT FIN VALEUR [VUE]", "remplit la mémoire de DEBUT à FIN avec VALEUR",
-         &TConsoleDebogueur::CmdRemplit},
+         &TConsoleDebogueur::CmdRemplit, {Adresse, Adresse, Octet, Vue}},
         {"copie", "DEBUT FIN DEST [VS VD]", "copie DEBUT..FIN en DEST (vues source et destination)",
-         &TConsoleDebogueur::CmdCopie},
+         &TConsoleDebogueur::CmdCopie, {Adresse, Adresse, Adresse, Vue, Vue}},
         {"cherche", "DEBUT FIN MOTIF [VUE]", "adresses des octets (3E 01) ou du \"texte\" entre DEBUT et FIN",
-         &TConsoleDebogueur::CmdCherche},
+         &TConsoleDebogueur::CmdCherche, {Adresse, Adresse, Texte, Vue}},
         {"charge-mem", "FICHIER ADR [VUE]", "charge un fichier de l'hôte en mémoire à partir de ADR (VUE : cpu, logiciel ou 0, data ou 1)",
-         &TConsoleDebogueur::CmdChargeMem},
+         &TConsoleDebogueur::CmdChargeMem, {Fichier, Adresse, Vue}},
         {"sauve-mem", "FICHIER DEBUT FIN [VUE]", "enregistre la mémoire de DEBUT à FIN dans un fichier de l'hôte",
-         &TConsoleDebogueur::CmdSauveMem},
+         &TConsoleDebogueur::CmdSauveMem, {Fichier, Adresse, Adresse, Vue}},
         {"sauve-etat", "FICHIER", "enregistre l'état complet de la machine (mémoire, registres, périphériques, lecteurs)",
-         &TConsoleDebogueur::CmdSauveEtat},
+         &TConsoleDebogueur::CmdSauveEtat, {Fichier}},
         {"charge-etat", "FICHIER", "reprend la machine dans l'état enregistré (refusé si une image de disquette a changé)",
-         &TConsoleDebogueur::CmdChargeEtat},
+         &TConsoleDebogueur::CmdChargeEtat, {Fichier}},
         {"sym", "[NOM ADR]", "ajoute un symbole ; sym charge FICHIER, sym tri nom|adresse, sym efface ; seul : la liste",
-         &TConsoleDebogueur::CmdSym},
+         &TConsoleDebogueur::CmdSym, {Texte, Adresse}},
         {"source", "[ADR]", "fichier et ligne du source qui a assemblé ADR (PC par défaut), d'après la carte chargée",
-         &TConsoleDebogueur::CmdSource},
+         &TConsoleDebogueur::CmdSource, {Adresse}},
         {"surv", "[DEBUT [FIN] [l|e|le] [cpu|logiciel|data]]",
-         "arrêt sur lecture (l) ou écriture (e) de DEBUT à FIN ; seul : la liste", &TConsoleDebogueur::CmdSurv},
+         "arrêt sur lecture (l) ou écriture (e) de DEBUT à FIN ; seul : la liste", &TConsoleDebogueur::CmdSurv, {Adresse, Adresse, Texte, Vue}},
         {"surv-", "[DEBUT]", "retire les points de surveillance de DEBUT (tous sans DEBUT)",
-         &TConsoleDebogueur::CmdSurvMoins},
+         &TConsoleDebogueur::CmdSurvMoins, {Adresse}},
         {"var", "[ADR TYPE [logiciel|data]]",
          "ajoute une variable (TYPE : octet, car, ptr, 32, 64, flottant) ; seul, liste les variables",
-         &TConsoleDebogueur::CmdVar},
-        {"var-", "N", "retire la variable de la ligne N (1 pour la première)", &TConsoleDebogueur::CmdVarMoins},
+         &TConsoleDebogueur::CmdVar, {Adresse, Texte, Vue}},
+        {"var-", "N", "retire la variable de la ligne N (1 pour la première)", &TConsoleDebogueur::CmdVarMoins, {Nombre}},
         {"pile", "", "contenu de la pile du CPU depuis SP (255 lignes au plus)", &TConsoleDebogueur::CmdPile},
         {"conv", "FLOTTANT", "octets hexadécimaux d'une valeur flottante (double précision)",
-         &TConsoleDebogueur::CmdConv},
+         &TConsoleDebogueur::CmdConv, {Texte}},
         {"conv-hex", "\"HEXA\"", "valeur flottante de 8 octets hexadécimaux (le premier est le plus fort)",
-         &TConsoleDebogueur::CmdConvHex},
+         &TConsoleDebogueur::CmdConvHex, {Texte}},
         {"code", "DEBUT [FIN] [cpu|logiciel|data]", "fenêtre de code : désassemble de DEBUT à FIN dans la banque choisie",
-         &TConsoleDebogueur::CmdCode},
+         &TConsoleDebogueur::CmdCode, {Adresse, Adresse, Vue}},
         {"trace", "[FICHIER [DEBUT FIN] [banque] [tout]]",
          "écrit chaque instruction exécutée (registres, états T) dans FICHIER, boucles repliées sauf avec tout ; "
          "trace arret ferme le fichier",
-         &TConsoleDebogueur::CmdTrace},
+         &TConsoleDebogueur::CmdTrace, {Fichier, Adresse, Adresse, Vue, Texte}},
         {"historique", "[N]", "les N dernières instructions exécutées avec leurs registres (20 par défaut, 100000 au plus)",
-         &TConsoleDebogueur::CmdHistorique},
+         &TConsoleDebogueur::CmdHistorique, {Nombre}},
         {"profil", "[[routines] [N] | ACTION]",
          "profileur : les N adresses les plus coûteuses, ou par routine (appels, états T exclusifs et inclusifs) ; "
          "ACTION : marche, arret, raz, csv FICHIER",
-         &TConsoleDebogueur::CmdProfil},
+         &TConsoleDebogueur::CmdProfil, {Texte, Nombre}},
         {"couverture", "[ACTION | lcov FICHIER [banque]]",
          "octets exécutés, lus, écrits ; lcov : fichier de couverture par ligne de la carte des sources ; "
          "ACTION : marche, arret, raz",
-         &TConsoleDebogueur::CmdCouverture},
+         &TConsoleDebogueur::CmdCouverture, {Texte, Fichier, Vue}},
         {"qui", "ADR [banque]", "la dernière instruction qui a écrit l'octet ADR, et quand (n° d'instruction)",
-         &TConsoleDebogueur::CmdQui},
+         &TConsoleDebogueur::CmdQui, {Adresse, Vue}},
         {"aide", "", "liste des commandes", &TConsoleDebogueur::CmdAide},
     };
     return table;
@@ -196,6 +197,36 @@ bool TConsoleDebogueur::Malforme() {
     return Erreur(std::string(FCommande->Nom) + " : paramètres incorrects (" + attendu + ")");
 }
 
+std::string TexteHorsLimites(TGenreParametre genre, const std::string& mot) {
+    return (genre == TGenreParametre::Octet ? "octet hors limites (00H à FFH) : " : "adresse hors limites (0000H à FFFFH) : ") +
+           mot;
+}
+
+std::optional<uint32_t> TConsoleDebogueur::LitBorne(const std::string& mot, TGenreParametre genre, uint32_t limite) {
+    if (!EstHexa(mot)) {
+        Malforme();
+        return std::nullopt;
+    }
+    const auto v = LitHexa(mot, limite);
+    if (!v) {
+        Erreur(std::string(FCommande->Nom) + " : " + TexteHorsLimites(genre, mot));
+        return std::nullopt;
+    }
+    return uint32_t(*v);
+}
+
+std::optional<uint16_t> TConsoleDebogueur::LitAdresse(const std::string& mot) {
+    const auto v = LitBorne(mot, TGenreParametre::Adresse, 0xFFFF);
+    if (!v) return std::nullopt;
+    return uint16_t(*v);
+}
+
+std::optional<uint8_t> TConsoleDebogueur::LitOctet(const std::string& mot) {
+    const auto v = LitBorne(mot, TGenreParametre::Octet, 0xFF);
+    if (!v) return std::nullopt;
+    return uint8_t(*v);
+}
+
 bool TConsoleDebogueur::Refuse(int refus) {
     if (TRefus(refus) == TRefus::Aucun) return true;
     return Erreur(std::string(FCommande->Nom) + " : impossible, " + TexteRefus(TRefus(refus), M.EtatCPU));
@@ -296,9 +327,9 @@ bool TConsoleDebogueur::CmdPasse(const TArgumentsConsole& a) {
 
 bool TConsoleDebogueur::CmdJusqua(const TArgumentsConsole& a) {
     if (a.size() != 1) return Malforme();
-    const auto adr = LitHexa(a[0], 0xFFFF);
-    if (!adr) return Malforme();
-    const TRefus refus = D.JusquA(uint16_t(*adr));
+    const auto adr = LitAdresse(a[0]);
+    if (!adr) return false;
+    const TRefus refus = D.JusquA(*adr);
     if (refus != TRefus::Aucun) return Refuse(int(refus));
     Court(BudgetParDefaut);
     return true;
@@ -361,20 +392,19 @@ bool TConsoleDebogueur::CmdPause(const TArgumentsConsole& a) {
 
 bool TConsoleDebogueur::CmdPa(const TArgumentsConsole& a) {
     if (a.size() != 1) return CmdPaEtendu(a);
-    const auto adr = LitHexa(a[0], UINT64_MAX);
-    if (!adr) return Malforme();
-    const uint16_t p = *adr > 0xFFFF ? 0xFFFF : uint16_t(*adr);
+    const auto adr = LitAdresse(a[0]);
+    if (!adr) return false;
     const bool ajoute = AjoutePtArret(M.TblPtArret, *adr);
     if (ajoute) D.ReDasmDebug();
-    Ecrit(Format(ajoute ? "pa : point d'arrêt en %.4XH" : "pa : point d'arrêt déjà en %.4XH", unsigned(p)));
+    Ecrit(Format(ajoute ? "pa : point d'arrêt en %.4XH" : "pa : point d'arrêt déjà en %.4XH", unsigned(*adr)));
     return true;
 }
 
 bool TConsoleDebogueur::CmdPaMoins(const TArgumentsConsole& a) {
     if (a.size() != 1) return Malforme();
-    const auto adr = LitHexa(a[0], 0xFFFF);
-    if (!adr) return Malforme();
-    const bool retire = RetirePtArret(M.TblPtArret, uint16_t(*adr));
+    const auto adr = LitAdresse(a[0]);
+    if (!adr) return false;
+    const bool retire = RetirePtArret(M.TblPtArret, *adr);
     if (retire) D.ReDasmDebug();
     Ecrit(Format(retire ? "pa- : point d'arrêt retiré de %.4XH" : "pa- : pas de point d'arrêt en %.4XH",
                  unsigned(*adr)));
@@ -385,15 +415,16 @@ bool TConsoleDebogueur::CmdDasm(const TArgumentsConsole& a) {
     if (a.size() > 2) return Malforme();
     int32_t debut = M.RegPC;
     if (!a.empty()) {
-        const auto d = LitHexa(a[0], 0xFFFF);
-        if (!d) return Malforme();
-        debut = int32_t(*d);
+        const auto d = LitAdresse(a[0]);
+        if (!d) return false;
+        debut = *d;
     }
     int32_t fin = std::min(debut + 511, 0xFFFF);
     if (a.size() == 2) {
-        const auto f = LitHexa(a[1], UINT64_MAX);
-        if (!f || int64_t(*f) < debut) return Malforme();
-        fin = *f > 0xFFFF ? 0xFFFF : int32_t(*f);
+        const auto f = LitAdresse(a[1]);
+        if (!f) return false;
+        if (*f < debut) return Malforme();
+        fin = *f;
     }
     D.ListeDasm(debut, fin);
     for (const TLigneListing& l : D.Lignes()) Ecrit(l.Texte);

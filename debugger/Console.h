@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,28 @@ class TRetour;
 
 using TArgumentsConsole = std::vector<std::string>;
 
+// The kinds of the commands' parameters, each read by one rule
+// (TConsoleDebogueur::LitAdresse and its family): an address is
+// hexadecimal from 0000H to FFFFH and a byte from 00H to FFH, a value
+// beyond refused with the limit named; a count is decimal from 1; a view is
+// cpu, logiciel or data (VueNommee); a file a host path; a text the words
+// as they are (names, conditions, patterns, keywords).
+enum class TGenreParametre : uint8_t { Adresse, Octet, Nombre, Vue, Fichier, Texte };
+
 struct TCommandeConsole {
     const char* Nom;
     const char* Parametres;
     const char* Aide;
     bool (TConsoleDebogueur::*Gestionnaire)(const TArgumentsConsole&);
+    // The parameters of the command's full form, in order; with Suite, the
+    // last one may come again (ecris ADR OCTET...).
+    std::vector<TGenreParametre> Genres = {};
+    bool Suite = false;
 };
+
+// The refusal of an address beyond FFFFH, or of a byte beyond FFH:
+// "adresse hors limites (0000H à FFFFH) : 12345".
+std::string TexteHorsLimites(TGenreParametre genre, const std::string& mot);
 
 class TConsoleDebogueur : public IObservateurCPU {
 public:
@@ -148,6 +165,12 @@ private:
     // Runs the loop when the command asked for it; prints the stop report.
     void Court(uint64_t budget);
     bool LitBudget(const TArgumentsConsole& a, uint64_t& budget);
+    // The one reader of the hexadecimal parameters: the word as an address
+    // (a byte), or nothing once the command's refusal is written: beyond
+    // the limit, the limit named; not a number, the expected parameters.
+    std::optional<uint16_t> LitAdresse(const std::string& mot);
+    std::optional<uint8_t> LitOctet(const std::string& mot);
+    std::optional<uint32_t> LitBorne(const std::string& mot, TGenreParametre genre, uint32_t limite);
     // True once for a Ctrl+C that came, which it clears.
     bool PrendInterruption();
     TRetour* RetourPret(const char* commande);

@@ -11,33 +11,18 @@
 
 namespace {
 
-// Takes a final view name off the arguments ("cpu", "logiciel", "data");
-// the processor's view when there is none.
-TVueMemoire VueFinale(TArgumentsConsole& a, size_t minimum) {
+// Takes a final view name off the arguments ("cpu", "logiciel", "data";
+// with `numeros`, the bank numbers "0" and "1" as the memory blocks name
+// their bank, as the monitors of the time did); the processor's view when
+// there is none.
+TVueMemoire VueFinale(TArgumentsConsole& a, size_t minimum, bool numeros = false) {
     if (a.size() > minimum) {
-        if (const auto v = VueNommee(a.back())) {
+        if (const auto v = VueNommee(a.back(), numeros)) {
             a.pop_back();
             return *v;
         }
     }
     return TVueMemoire::CPU;
-}
-
-// The same, a bank number standing for its bank as well: the memory blocks
-// name their bank ("0", "1") as the monitors of the time did.
-TVueMemoire VueOuBanque(TArgumentsConsole& a, size_t minimum) {
-    if (a.size() > minimum && (a.back() == "0" || a.back() == "1")) {
-        const bool data = a.back() == "1";
-        a.pop_back();
-        return data ? TVueMemoire::Banque1 : TVueMemoire::Banque0;
-    }
-    return VueFinale(a, minimum);
-}
-
-std::optional<int32_t> Adresse(const std::string& mot) {
-    const auto v = LitHexa(mot, 0xFFFF);
-    if (!v) return std::nullopt;
-    return int32_t(*v);
 }
 
 } // namespace
@@ -46,13 +31,14 @@ bool TConsoleDebogueur::CmdMem(const TArgumentsConsole& arguments) {
     TArgumentsConsole a = arguments;
     const TVueMemoire vue = VueFinale(a, 1);
     if (a.empty() || a.size() > 2) return Malforme();
-    const auto debut = Adresse(a[0]);
-    if (!debut) return Malforme();
-    const auto fin = a.size() == 2 ? Adresse(a[1]) : std::optional<int32_t>(std::min(*debut + 127, 0xFFFF));
-    if (!fin || *fin < *debut) return Malforme();
+    const auto debut = LitAdresse(a[0]);
+    if (!debut) return false;
+    const auto fin = a.size() == 2 ? LitAdresse(a[1]) : std::optional<uint16_t>(std::min(*debut + 127, 0xFFFF));
+    if (!fin) return false;
+    if (*fin < *debut) return Malforme();
     for (int32_t ligne = *debut; ligne <= *fin; ligne += 8) {
         std::vector<uint8_t> octets;
-        for (int32_t adr = ligne; adr <= std::min(ligne + 7, *fin); ++adr)
+        for (int32_t adr = ligne; adr <= std::min<int32_t>(ligne + 7, *fin); ++adr)
             octets.push_back(LitAcces(M, uint16_t(adr), {vue, 0}));
         Ecrit(LigneDump(uint16_t(ligne), octets, TraduitDump));
     }
@@ -63,13 +49,13 @@ bool TConsoleDebogueur::CmdEcris(const TArgumentsConsole& arguments) {
     TArgumentsConsole a = arguments;
     const TVueMemoire vue = VueFinale(a, 2);
     if (a.size() < 2) return Malforme();
-    const auto adr = Adresse(a[0]);
-    if (!adr) return Malforme();
+    const auto adr = LitAdresse(a[0]);
+    if (!adr) return false;
     std::vector<uint8_t> octets;
     for (size_t i = 1; i < a.size(); ++i) {
-        const auto o = LitHexa(a[i], 0xFF);
-        if (!o) return Malforme();
-        octets.push_back(uint8_t(*o));
+        const auto o = LitOctet(a[i]);
+        if (!o) return false;
+        octets.push_back(*o);
     }
     if (*adr + int32_t(octets.size()) - 1 > 0xFFFF) return Erreur("ecris : les octets d\u00e9passeraient FFFFH");
     // The editor's path: the write through the view, then every memory
@@ -87,10 +73,13 @@ bool TConsoleDebogueur::CmdRemplit(const TArgumentsConsole& arguments) {
     TArgumentsConsole a = arguments;
     const TVueMemoire vue = VueFinale(a, 3);
     if (a.size() != 3) return Malforme();
-    const auto debut = Adresse(a[0]), fin = Adresse(a[1]);
-    const auto valeur = LitHexa(a[2], 0xFF);
-    if (!debut || !fin || !valeur) return Malforme();
-    const TBilanMemoire b = Remplit(M, *debut, *fin, uint8_t(*valeur), {vue, 0});
+    const auto debut = LitAdresse(a[0]);
+    if (!debut) return false;
+    const auto fin = LitAdresse(a[1]);
+    if (!fin) return false;
+    const auto valeur = LitOctet(a[2]);
+    if (!valeur) return false;
+    const TBilanMemoire b = Remplit(M, *debut, *fin, *valeur, {vue, 0});
     D.MajFenetres();
     Ecrit(b.Message);
     return true;
@@ -98,8 +87,10 @@ bool TConsoleDebogueur::CmdRemplit(const TArgumentsConsole& arguments) {
 
 bool TConsoleDebogueur::CmdCopie(const TArgumentsConsole& a) {
     if (a.size() != 3 && a.size() != 5) return Malforme();
-    const auto debut = Adresse(a[0]), fin = Adresse(a[1]), dest = Adresse(a[2]);
-    if (!debut || !fin || !dest) return Malforme();
+    std::optional<uint16_t> adresses[3];
+    for (size_t i = 0; i < 3; ++i)
+        if (!(adresses[i] = LitAdresse(a[i]))) return false;
+    const uint16_t debut = *adresses[0], fin = *adresses[1], dest = *adresses[2];
     TVueMemoire source = TVueMemoire::CPU, destination = TVueMemoire::CPU;
     if (a.size() == 5) {
         const auto s = VueNommee(a[3]), d = VueNommee(a[4]);
@@ -108,7 +99,7 @@ bool TConsoleDebogueur::CmdCopie(const TArgumentsConsole& a) {
         destination = *d;
     }
     // The copy dialog's processor view reads and writes bank 1.
-    const TBilanMemoire b = Copie(M, *debut, *fin, *dest, {source, 1}, {destination, 1});
+    const TBilanMemoire b = Copie(M, debut, fin, dest, {source, 1}, {destination, 1});
     if (b.Refuse) return Erreur(b.Message);
     D.MajFenetres();
     Ecrit(b.Message);
@@ -121,8 +112,11 @@ bool TConsoleDebogueur::CmdCherche(const TArgumentsConsole& arguments) {
     TVueMemoire vue = TVueMemoire::CPU;
     if (a.size() > 3 && !a.back().empty() && a.back().back() != '"') vue = VueFinale(a, 3);
     if (a.size() < 3) return Malforme();
-    const auto debut = Adresse(a[0]), fin = Adresse(a[1]);
-    if (!debut || !fin || *fin < *debut) return Malforme();
+    const auto debut = LitAdresse(a[0]);
+    if (!debut) return false;
+    const auto fin = LitAdresse(a[1]);
+    if (!fin) return false;
+    if (*fin < *debut) return Malforme();
     std::string texte = a[2];
     for (size_t i = 3; i < a.size(); ++i) texte += " " + a[i];
     const TMotif motif = LitMotif(texte);
@@ -140,10 +134,10 @@ bool TConsoleDebogueur::CmdCherche(const TArgumentsConsole& arguments) {
 
 bool TConsoleDebogueur::CmdChargeMem(const TArgumentsConsole& arguments) {
     TArgumentsConsole a = arguments;
-    const TVueMemoire vue = VueOuBanque(a, 2);
+    const TVueMemoire vue = VueFinale(a, 2, true);
     if (a.size() != 2) return Malforme();
-    const auto adr = Adresse(a[1]);
-    if (!adr) return Malforme();
+    const auto adr = LitAdresse(a[1]);
+    if (!adr) return false;
     const TBilanMemoire b = ChargeFichier(M, a[0], *adr, {vue, 0});
     if (b.Refuse) return Erreur("charge-mem : " + b.Message);
     D.MajFenDonnees();
@@ -154,10 +148,13 @@ bool TConsoleDebogueur::CmdChargeMem(const TArgumentsConsole& arguments) {
 
 bool TConsoleDebogueur::CmdSauveMem(const TArgumentsConsole& arguments) {
     TArgumentsConsole a = arguments;
-    const TVueMemoire vue = VueOuBanque(a, 3);
+    const TVueMemoire vue = VueFinale(a, 3, true);
     if (a.size() != 3) return Malforme();
-    const auto debut = Adresse(a[1]), fin = Adresse(a[2]);
-    if (!debut || !fin || *fin < *debut) return Malforme();
+    const auto debut = LitAdresse(a[1]);
+    if (!debut) return false;
+    const auto fin = LitAdresse(a[2]);
+    if (!fin) return false;
+    if (*fin < *debut) return Malforme();
     const TBilanMemoire b = SauveZone(M, a[0], *debut, *fin, {vue, 0});
     if (b.Refuse) return Erreur("sauve-mem : " + b.Message);
     Ecrit("sauve-mem : " + b.Message + " (" + NomVue(vue) + ")");

@@ -8,17 +8,19 @@
 #include "core/Texte.h"
 #include "debugger/Console.h"
 #include "debugger/Debogueur.h"
+#include "debugger/OutilsMemoire.h"
 #include "debugger/VuesSuivi.h"
 
 namespace {
 
 constexpr uint64_t MaxLignes = THistorique::Capacite;
 
-// "0", "1", "logiciel", "data".
+// A bank: the view of bank 0 or 1 ("logiciel", "data", "0", "1"), not the
+// processor's.
 std::optional<uint8_t> LitBanque(const std::string& mot) {
-    if (mot == "0" || EgalSansCasse(mot, "logiciel")) return 0;
-    if (mot == "1" || EgalSansCasse(mot, "data")) return 1;
-    return std::nullopt;
+    const auto vue = VueNommee(mot, true);
+    if (!vue || *vue == TVueMemoire::CPU) return std::nullopt;
+    return *vue == TVueMemoire::Banque1 ? 1 : 0;
 }
 
 std::string Pourcent(uint64_t part, uint64_t tout) {
@@ -53,9 +55,13 @@ bool TConsoleDebogueur::CmdTrace(const TArgumentsConsole& a) {
     }
     TReglageTrace r;
     size_t i = 1;
-    if (a.size() >= 3 && LitHexa(a[1], 0xFFFF) && LitHexa(a[2], 0xFFFF)) {
-        r.Debut = uint16_t(*LitHexa(a[1], 0xFFFF));
-        r.Fin = uint16_t(*LitHexa(a[2], 0xFFFF));
+    if (a.size() >= 3 && EstHexa(a[1]) && EstHexa(a[2])) {
+        const auto debut = LitAdresse(a[1]);
+        if (!debut) return false;
+        const auto fin = LitAdresse(a[2]);
+        if (!fin) return false;
+        r.Debut = *debut;
+        r.Fin = *fin;
         if (r.Fin < r.Debut) return Erreur("trace : la fin précède le début");
         i = 3;
     }
@@ -186,9 +192,10 @@ bool TConsoleDebogueur::CmdCouverture(const TArgumentsConsole& a) {
 
 bool TConsoleDebogueur::CmdQui(const TArgumentsConsole& a) {
     if (a.empty() || a.size() > 2) return Malforme();
-    const auto adr = LitHexa(a[0], 0xFFFF);
+    const auto adr = LitAdresse(a[0]);
+    if (!adr) return false;
     std::optional<uint8_t> banque;
-    if (!adr || (a.size() == 2 && !(banque = LitBanque(a[1])))) return Malforme();
-    for (const std::string& l : TextesQui(D.Suivi.Ecrivains(), uint16_t(*adr), banque, D.Symboles)) Ecrit("qui : " + l);
+    if (a.size() == 2 && !(banque = LitBanque(a[1]))) return Malforme();
+    for (const std::string& l : TextesQui(D.Suivi.Ecrivains(), *adr, banque, D.Symboles)) Ecrit("qui : " + l);
     return true;
 }

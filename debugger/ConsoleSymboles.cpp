@@ -7,6 +7,7 @@
 #include "debugger/Console.h"
 #include "debugger/Debogueur.h"
 #include "debugger/GestionSymboles.h"
+#include "debugger/OutilsMemoire.h"
 #include "debugger/PointsArret.h"
 
 namespace {
@@ -39,9 +40,9 @@ bool TConsoleDebogueur::CmdPaEtendu(const TArgumentsConsole& a) {
         return true;
     }
     if (a.size() < 3 || !EgalSansCasse(a[1], "si")) return Malforme();
-    const auto adr = LitHexa(a[0], UINT64_MAX);
-    if (!adr) return Malforme();
-    const uint16_t p = *adr > 0xFFFF ? 0xFFFF : uint16_t(*adr);
+    const auto adr = LitAdresse(a[0]);
+    if (!adr) return false;
+    const uint16_t p = *adr;
     const std::string condition = Joint(a, 2);
     if (auto erreur = D.Sondes.VerifieCondition(condition)) return Erreur("pa : " + *erreur);
     AjoutePtArret(M.TblPtArret, *adr);
@@ -91,8 +92,8 @@ bool TConsoleDebogueur::CmdSym(const TArgumentsConsole& a) {
     const std::string nom = EnMajuscules(a[0]);
     if (!NomSymboleAdmis(nom))
         return Erreur("sym : nom incorrect (40 caractères maxi. parmi A-Z, 0-9, « . » et « _ ») : " + a[0]);
-    const auto adr = LitHexa(a[1], 0xFFFF);
-    if (!adr) return Malforme();
+    const auto adr = LitAdresse(a[1]);
+    if (!adr) return false;
     if (AjouteSymbole(l, nom, Format("%X", unsigned(*adr))) == TAjoutSymbole::ExisteDeja)
         return Erreur(MessageSymboleExiste(nom));
     D.ReDasmDebug();
@@ -107,22 +108,23 @@ bool TConsoleDebogueur::CmdSurv(const TArgumentsConsole& a) {
         return true;
     }
     TPointSurv p;
-    const auto debut = LitHexa(a[0], 0xFFFF);
-    if (!debut) return Malforme();
-    p.Debut = p.Fin = uint16_t(*debut);
+    const auto debut = LitAdresse(a[0]);
+    if (!debut) return false;
+    p.Debut = p.Fin = *debut;
     bool finLue = false, accesLu = false, vueLue = false;
     for (size_t i = 1; i < a.size(); ++i) {
         const std::string m = EnMajuscules(a[i]);
         if (!accesLu && (m == "L" || m == "E" || m == "LE" || m == "EL")) {
             p.Acces = m == "L" ? asLecture : m == "E" ? asEcriture : asLes2;
             accesLu = true;
-        } else if (!vueLue && (m == "CPU" || m == "LOGICIEL" || m == "DATA")) {
-            p.Vue = m == "CPU" ? TVueSurv::CPU : m == "LOGICIEL" ? TVueSurv::Logiciel : TVueSurv::Data;
+        } else if (const auto vue = VueNommee(a[i]); !vueLue && vue) {
+            p.Vue = *vue;
             vueLue = true;
         } else if (!finLue && i == 1) {
-            const auto fin = LitHexa(a[i], 0xFFFF);
-            if (!fin || *fin < p.Debut) return Malforme();
-            p.Fin = uint16_t(*fin);
+            const auto fin = LitAdresse(a[i]);
+            if (!fin) return false;
+            if (*fin < p.Debut) return Malforme();
+            p.Fin = *fin;
             finLue = true;
         } else {
             return Malforme();
@@ -140,9 +142,9 @@ bool TConsoleDebogueur::CmdSurvMoins(const TArgumentsConsole& a) {
         n = int(D.Sondes.Surveillances().size());
         D.Sondes.EffaceSurveillances();
     } else {
-        const auto debut = LitHexa(a[0], 0xFFFF);
-        if (!debut) return Malforme();
-        n = D.Sondes.RetireSurveillance(uint16_t(*debut));
+        const auto debut = LitAdresse(a[0]);
+        if (!debut) return false;
+        n = D.Sondes.RetireSurveillance(*debut);
     }
     Ecrit(Format("surv- : %d point%s de surveillance retiré%s", n, n > 1 ? "s" : "", n > 1 ? "s" : ""));
     return true;
@@ -152,9 +154,9 @@ bool TConsoleDebogueur::CmdSource(const TArgumentsConsole& a) {
     if (a.size() > 1) return Malforme();
     uint16_t adr = M.RegPC;
     if (a.size() == 1) {
-        const auto lue = LitHexa(a[0], 0xFFFF);
-        if (!lue) return Malforme();
-        adr = uint16_t(*lue);
+        const auto lue = LitAdresse(a[0]);
+        if (!lue) return false;
+        adr = *lue;
     }
     if (D.CarteSource.Vide()) return Erreur("source : aucune carte des sources (sym charge FICHIER.zdbg)");
     const std::string ligne = TexteSource(D.CarteSource, adr);

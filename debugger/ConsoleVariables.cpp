@@ -8,6 +8,7 @@
 #include "debugger/Conversions.h"
 #include "debugger/Debogueur.h"
 #include "debugger/FenetreCode.h"
+#include "debugger/OutilsMemoire.h"
 #include "debugger/Variables.h"
 
 namespace {
@@ -24,13 +25,6 @@ int TypeNomme(const std::string& nom) {
     return -1;
 }
 
-// An address of the address entry: above FFFF counts as FFFF.
-std::optional<int32_t> AdresseEntree(const std::string& mot) {
-    const auto a = LitHexa(mot, UINT64_MAX);
-    if (!a) return std::nullopt;
-    return *a > 0xFFFF ? 0xFFFF : int32_t(*a);
-}
-
 } // namespace
 
 bool TConsoleDebogueur::CmdVar(const TArgumentsConsole& a) {
@@ -42,18 +36,19 @@ bool TConsoleDebogueur::CmdVar(const TArgumentsConsole& a) {
         return true;
     }
     if (a.size() > 3 || a.size() < 2) return Malforme();
-    const auto adr = LitHexa(a[0], UINT64_MAX);
-    if (!adr) return Malforme();
-    if (*adr > 0xFFFF) return Erreur("var : adresse au-delà de FFFFH : " + a[0]);
+    const auto adr = LitAdresse(a[0]);
+    if (!adr) return false;
     const int type = TypeNomme(a[1]);
     if (type < 0) return Erreur("var : type inconnu « " + a[1] + " » (octet, car, ptr, 32, 64 ou flottant)");
     uint8_t banque = 0;
     if (a.size() == 3) {
-        if (EgalSansCasse(a[2], "data")) banque = 1;
-        else if (!EgalSansCasse(a[2], "logiciel")) return Erreur("var : banque « " + a[2] + " » inconnue (logiciel ou data)");
+        const auto vue = VueNommee(a[2]);
+        if (!vue || *vue == TVueMemoire::CPU)
+            return Erreur("var : banque « " + a[2] + " » inconnue (logiciel ou data)");
+        banque = *vue == TVueMemoire::Banque1 ? 1 : 0;
     }
     v.Nouvelle();
-    const int ligne = v.AjoutVariable(TDescripteurVar{uint16_t(*adr), banque, uint8_t(type)}.Valeur(), D.Symboles);
+    const int ligne = v.AjoutVariable(TDescripteurVar{*adr, banque, uint8_t(type)}.Valeur(), D.Symboles);
     v.MajVariables(M);
     Ecrit(LigneVariable(v.Lignes()[size_t(ligne)]));
     return true;
@@ -108,26 +103,24 @@ bool TConsoleDebogueur::CmdConvHex(const TArgumentsConsole& a) {
 bool TConsoleDebogueur::CmdCode(const TArgumentsConsole& a) {
     if (a.empty() || a.size() > 3) return Malforme();
     TArgumentsConsole mots = a;
-    TChoixBanqueCode choix = TChoixBanqueCode::CPU;
-    const std::string& dernier = mots.back();
-    if (EgalSansCasse(dernier, "data") || EgalSansCasse(dernier, "logiciel") || EgalSansCasse(dernier, "cpu")) {
-        choix = EgalSansCasse(dernier, "data")       ? TChoixBanqueCode::Data
-                : EgalSansCasse(dernier, "logiciel") ? TChoixBanqueCode::Logiciel
-                                                     : TChoixBanqueCode::CPU;
+    TVueMemoire choix = TVueMemoire::CPU;
+    if (const auto vue = VueNommee(mots.back())) {
+        choix = *vue;
         mots.pop_back();
     }
     if (mots.empty() || mots.size() > 2) return Malforme();
-    const auto debut = AdresseEntree(mots[0]);
-    if (!debut) return Malforme();
+    const auto debut = LitAdresse(mots[0]);
+    if (!debut) return false;
     int32_t fin = std::min(*debut + 511, 0xFFFF);
     if (mots.size() == 2) {
-        const auto f = AdresseEntree(mots[1]);
-        if (!f || *f < *debut) return Malforme();
+        const auto f = LitAdresse(mots[1]);
+        if (!f) return false;
+        if (*f < *debut) return Malforme();
         fin = *f;
     }
     TFenetreCode fenetre(D);
     fenetre.Activation();
-    if (choix == TChoixBanqueCode::Data && !fenetre.ChoixUtilisables())
+    if (choix == TVueMemoire::Banque1 && !fenetre.ChoixUtilisables())
         return Erreur("code : ce modèle n'a qu'une banque, « Banque data » est indisponible");
     fenetre.Choisit(choix);
     fenetre.ChangeAdresses(*debut, fin);

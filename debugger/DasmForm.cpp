@@ -46,7 +46,7 @@ TDasmForm::TDasmForm(TDebogueur& d, QWidget* parent) : QWidget(parent, Qt::Windo
     RBLogiciel = new QRadioButton(QStringLiteral("Banque logiciel"), this);
     RBData = new QRadioButton(QStringLiteral("Banque data"), this);
     auto* groupe = new QButtonGroup(this);
-    const TChoixBanqueCode choix[] = {TChoixBanqueCode::CPU, TChoixBanqueCode::Logiciel, TChoixBanqueCode::Data};
+    const TVueMemoire choix[] = {TVueMemoire::CPU, TVueMemoire::Banque0, TVueMemoire::Banque1};
     int i = 0;
     for (QRadioButton* b : {RBCPU, RBLogiciel, RBData}) {
         groupe->addButton(b);
@@ -119,9 +119,9 @@ void TDasmForm::Affiche() {
     for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) p.setColor(g, QPalette::Base, fond);
     LBCode->setPalette(p);
     const bool utilisables = FFenetre.ChoixUtilisables();
-    QRadioButton* coche = FFenetre.Choix() == TChoixBanqueCode::Data       ? RBData
-                          : FFenetre.Choix() == TChoixBanqueCode::Logiciel ? RBLogiciel
-                                                                           : RBCPU;
+    QRadioButton* coche = FFenetre.Choix() == TVueMemoire::Banque1   ? RBData
+                          : FFenetre.Choix() == TVueMemoire::Banque0 ? RBLogiciel
+                                                                     : RBCPU;
     if (!coche->isChecked()) coche->setChecked(true);
     // While the processor runs (0x405 with 0) the choices wait with the list.
     for (QRadioButton* b : {RBCPU, RBLogiciel, RBData}) b->setEnabled(utilisables && actif);

@@ -55,8 +55,8 @@ void TFenetreCode::ChangeAdresses(int32_t adr1, int32_t adr2) {
     MajCode();
 }
 
-void TFenetreCode::Choisit(TChoixBanqueCode choix) {
-    if (!FChoixUtilisables) choix = TChoixBanqueCode::CPU;
+void TFenetreCode::Choisit(TVueMemoire choix) {
+    if (!FChoixUtilisables) choix = TVueMemoire::CPU;
     FChoix = choix;
     MajCode();
 }
@@ -68,7 +68,7 @@ void TFenetreCode::Activation() {
 
 void TFenetreCode::ChoixBanques(bool utilisables) {
     FChoixUtilisables = utilisables;
-    if (!utilisables) FChoix = TChoixBanqueCode::CPU;
+    if (!utilisables) FChoix = TVueMemoire::CPU;
     Signale();
 }
 

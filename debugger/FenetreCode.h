@@ -14,13 +14,6 @@
 #include "debugger/Debogueur.h"
 #include "debugger/SaisieAdresse.h"
 
-// The three exclusive choices of the window.
-enum class TChoixBanqueCode : uint8_t {
-    CPU,      // "Mémoire vue du CPU": bank 0 as the processor sees it
-    Logiciel, // "Banque logiciel": the same memory
-    Data      // "Banque data": bank 1
-};
-
 class TFenetreCode {
 public:
     explicit TFenetreCode(TDebogueur& d);
@@ -37,12 +30,15 @@ public:
     const std::vector<TLigneListing>& Lignes() const { return FLignes; }
     // Changes with every listing (the view refills its list then).
     uint32_t Generation() const { return FGeneration; }
-    TChoixBanqueCode Choix() const { return FChoix; }
+    // The three exclusive choices of the window: "Mémoire vue du CPU" (bank 0
+    // as the processor sees it), "Banque logiciel" (the same memory), "Banque
+    // data" (bank 1).
+    TVueMemoire Choix() const { return FChoix; }
     bool ChoixUtilisables() const { return FChoixUtilisables; }
     // 0x405: the address entry and the list are usable.
     bool Actif() const { return FActif; }
     // 1 for "Banque data", else 0.
-    uint8_t Banque() const { return FChoix == TChoixBanqueCode::Data ? 1 : 0; }
+    uint8_t Banque() const { return FChoix == TVueMemoire::Banque1 ? 1 : 0; }
     // The bank colour of the listing; none (the system's menu colour) while
     // the window is disabled.
     std::optional<TCouleurRGB> Couleur() const;
@@ -62,7 +58,7 @@ public:
     // The range written into the address entry ("%.4X %.4X"), then listed.
     void ChangeAdresses(int32_t adr1, int32_t adr2);
     // One of the three choices clicked: list.
-    void Choisit(TChoixBanqueCode choix);
+    void Choisit(TVueMemoire choix);
     // The window becomes active: bank choices (usable on the two-bank model),
     // then the listing.
     void Activation();
@@ -80,7 +76,7 @@ private:
     bool FOuverte = true;
     TSaisieAdresse FSaisiePropre;
     TSaisieAdresse* FSaisie = &FSaisiePropre;
-    TChoixBanqueCode FChoix = TChoixBanqueCode::CPU;
+    TVueMemoire FChoix = TVueMemoire::CPU;
     bool FChoixUtilisables = true;
     bool FActif = true;
     std::vector<TLigneListing> FLignes;

@@ -75,10 +75,10 @@ void EcritAcces(TMachine& m, uint16_t adresse, TAccesMemoire acces, uint8_t octe
     }
 }
 
-std::optional<TVueMemoire> VueNommee(std::string_view nom) {
+std::optional<TVueMemoire> VueNommee(std::string_view nom, bool numeros) {
     if (EgalSansCasse(nom, "cpu")) return TVueMemoire::CPU;
-    if (EgalSansCasse(nom, "logiciel")) return TVueMemoire::Banque0;
-    if (EgalSansCasse(nom, "data")) return TVueMemoire::Banque1;
+    if (EgalSansCasse(nom, "logiciel") || (numeros && nom == "0")) return TVueMemoire::Banque0;
+    if (EgalSansCasse(nom, "data") || (numeros && nom == "1")) return TVueMemoire::Banque1;
     return std::nullopt;
 }
 

@@ -25,8 +25,10 @@ uint8_t LitAcces(const TMachine& m, uint16_t adresse, TAccesMemoire acces);
 // message, video RAM repainted, nothing above MaxAdrRam).
 void EcritAcces(TMachine& m, uint16_t adresse, TAccesMemoire acces, uint8_t octet);
 
-// "cpu", "logiciel", "data" (letter case ignored).
-std::optional<TVueMemoire> VueNommee(std::string_view nom);
+// The one reading of a view's name: "cpu", "logiciel", "data" (letter case
+// ignored); with `numeros`, a bank's number stands for its bank too ("0",
+// "1"), as the memory blocks, the trace and the coverage name it.
+std::optional<TVueMemoire> VueNommee(std::string_view nom, bool numeros = false);
 const char* NomVue(TVueMemoire vue);
 
 // What a fill or a copy did and the text of its message box.

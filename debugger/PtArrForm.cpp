@@ -147,7 +147,7 @@ void TNouvSurvForm::AjouteSurveillance() {
     p.Fin = finVide || EdtFin->Adr1() < p.Debut ? p.Debut : uint16_t(EdtFin->Adr1());
     const uint8_t acces[] = {asEcriture, asLecture, asLes2};
     p.Acces = acces[std::clamp(CBAcces->currentIndex(), 0, 2)];
-    p.Vue = TVueSurv(std::clamp(CBMemoire->currentIndex(), 0, 2));
+    p.Vue = TVueMemoire(std::clamp(CBMemoire->currentIndex(), 0, 2));
     D.Sondes.AjouteSurveillance(p);
 }
 

@@ -6,6 +6,7 @@
 #include "debugger/ExpressionAsm.h"
 #include "debugger/Inspection.h"
 #include "debugger/JeuInstructions.h"
+#include "debugger/OutilsMemoire.h"
 #include "debugger/PointsArret.h"
 
 namespace {
@@ -40,19 +41,10 @@ const char* TexteAcces(uint8_t acces) {
     return acces == asLecture ? "l" : acces == asEcriture ? "e" : "le";
 }
 
-const char* TexteVue(TVueSurv vue) {
-    switch (vue) {
-    case TVueSurv::CPU: return "cpu";
-    case TVueSurv::Logiciel: return "logiciel";
-    case TVueSurv::Data: return "data";
-    }
-    return "?";
-}
-
 std::string TexteSurveillance(const TPointSurv& p) {
     std::string t = Format("%.4XH", unsigned(p.Debut));
     if (p.Fin != p.Debut) t += Format("-%.4XH", unsigned(p.Fin));
-    return t + " " + TexteAcces(p.Acces) + " " + TexteVue(p.Vue);
+    return t + " " + TexteAcces(p.Acces) + " " + NomVue(p.Vue);
 }
 
 std::string TexteDeclenchement(const TDeclenchement& d) {
@@ -197,7 +189,7 @@ void TSondesDebogueur::EffaceSurveillances() {
 bool TSondesDebogueur::Surveille(uint16_t adresse, uint8_t banque, uint8_t acces) const {
     for (const TPointSurv& p : FSurveillances) {
         if (!(p.Acces & acces) || adresse < p.Debut || adresse > p.Fin) continue;
-        if (p.Vue == TVueSurv::CPU || (p.Vue == TVueSurv::Logiciel) == (banque == 0)) return true;
+        if (p.Vue == TVueMemoire::CPU || (p.Vue == TVueMemoire::Banque0) == (banque == 0)) return true;
     }
     return false;
 }

@@ -12,19 +12,20 @@
 
 #include "core/Machine.h"
 #include "debugger/ExpressionAsm.h"
+#include "debugger/Inspection.h"
 #include "debugger/Symboles.h"
 
 // Which accesses a watchpoint catches.
 enum TAccesSurv : uint8_t { asLecture = 1, asEcriture = 2, asLes2 = 3 };
 
-// Where: the addresses the processor uses whatever bank the PROM picks
-// ("cpu"), or only its accesses to bank 0 ("logiciel") or bank 1 ("data").
-enum class TVueSurv : uint8_t { CPU, Logiciel, Data };
 
 struct TPointSurv {
     uint16_t Debut = 0, Fin = 0;
     uint8_t Acces = asLes2;
-    TVueSurv Vue = TVueSurv::CPU;
+    // Where: the addresses the processor uses whatever bank the PROM picks
+    // (the processor's view, "cpu"), or only its accesses to bank 0
+    // ("logiciel") or bank 1 ("data").
+    TVueMemoire Vue = TVueMemoire::CPU;
     bool operator==(const TPointSurv&) const = default;
 };
 
@@ -39,9 +40,8 @@ struct TDeclenchement {
     bool Sortie = false;
 };
 
-// "l", "e", "le" ; "cpu", "logiciel", "data".
+// "l", "e", "le" (the views' names: NomVue, debugger/OutilsMemoire.h).
 const char* TexteAcces(uint8_t acces);
-const char* TexteVue(TVueSurv vue);
 // "2000H-20FFH le cpu" (one address: "2000H le cpu").
 std::string TexteSurveillance(const TPointSurv& p);
 // "écriture de 2000H (12H → 34H) par 0105H", "lecture de 2000H par 0105H".

@@ -23,9 +23,10 @@ bool NomExporte(const std::string& base) { return DecodeNomHote(base).Valide; }
 
 int64_t Plafond(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
-// The export of one walk. Every file is created relative to the folder
-// descriptors opened at the start, never through a link: a sub-folder swapped
-// for a link meanwhile cannot lead a file (or a temporary) elsewhere.
+// The export of the catalogue's listing. Every file is created relative to
+// the folder descriptors opened at the start, never through a link: a
+// sub-folder swapped for a link meanwhile cannot lead a file (or a
+// temporary) elsewhere.
 class TExport {
 public:
     TExport(TExportImport& ei, TSystemeFichiers& fs, IDialogue& dlg)
@@ -33,49 +34,24 @@ public:
         FRacine.NettoieTemporaires(NomExporte);
     }
 
-    bool Rappel(const TAppelCatal& a) {
-        if (a.Genre != geSuiteNom) Vide();
-        switch (a.Genre) {
-        case geTtx: FTtx = {true, NomSansEspaces(a.Nom), a.C1, a.C2, a.Debut}; break;
-        case geSuiteNom:
-            if (FTtx.Present) Chaine(NomSansEspaces(FTtx.Nom + a.Nom), {}, FTtx.C1, FTtx.C2, FTtx.C3);
-            FTtx = {};
-            break;
-        case geChainee: Chaine(NomSansEspaces(a.Nom), {}, a.C1, a.C2, a.Debut); break;
-        case geDansRep: Chaine(NomSansEspaces(a.Nom), a.Repertoire, a.C1, a.C2, a.Debut); break;
-        case geContigue: Contigu(NomSansEspaces(a.Nom), a.C1, a.C2, a.Debut); break;
-        case geRepertoire: SousDossier(a.Nom); break;
-        default: break;
+    // One entry of the catalogue's listing: a directory is its sub-folder
+    // (made when missing), a file goes into its directory's.
+    void Exporte(const TEntreeListee& e) {
+        switch (e.Genre) {
+        case geRepertoire: SousDossier(e.Nom); break;
+        case geContigue: Contigu(e.NomExport, e.C1, e.C2, e.Debut); break;
+        default: Chaine(e.NomExport, e.Repertoire, e.C1, e.C2, e.Debut); break;
         }
-        return false;
     }
 
     // One file of the catalogue view, named and placed as the whole export
-    // would: a file of a directory goes into the directory's sub-folder,
-    // made when missing.
+    // would; nothing when its directory's sub-folder cannot be made.
     void ExporteUn(const TEntreeListee& e) {
-        if (e.Genre == geContigue && e.Repertoire.empty()) {
-            Contigu(e.NomExport, e.C1, e.C2, e.Debut);
-            return;
-        }
         if (!e.Repertoire.empty() && !SousDossier(e.Repertoire)) return;
-        Chaine(e.NomExport, e.Repertoire, e.C1, e.C2, e.Debut);
+        Exporte(e);
     }
 
 private:
-    struct TDebutTtx {
-        bool Present = false;
-        std::string Nom;
-        int32_t C1 = 0, C2 = 0, C3 = 0;
-    };
-
-    // A first part of a long name that no continuation followed: a chained
-    // file under its own 6 characters.
-    void Vide() {
-        if (FTtx.Present) Chaine(FTtx.Nom, {}, FTtx.C1, FTtx.C2, FTtx.C3);
-        FTtx = {};
-    }
-
     static std::string NomSousDossier(const std::string& rep) {
         const std::string n = NomHoteSur(NomSansEspaces(rep));
         return n.empty() ? "%20" : n;
@@ -132,7 +108,6 @@ private:
     TExportImport& FEi;
     TSystemeFichiers& FFs;
     IDialogue& FDlg;
-    TDebutTtx FTtx;
     TDossierHote FRacine;
     std::map<std::string, TDossierHote> FSous;
 };
@@ -231,7 +206,7 @@ void TExportImport::Exporte(ISecteurs& disque, IDialogue& dialogue) {
     if (!dossier) return;
     RepExport = AvecSeparateur(*dossier);
     TExport e(*this, fs, dialogue);
-    fs.ParcourtCatalogue([&](const TAppelCatal& a) { return e.Rappel(a); });
+    for (const TEntreeListee& entree : fs.EntreesCatalogue()) e.Exporte(entree);
     dialogue.Information("Fichier(s) export\u00e9(s) : " + std::to_string(NbExport));
 }
 

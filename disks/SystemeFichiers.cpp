@@ -512,6 +512,57 @@ bool TSystemeFichiers::FormatInconditionnel() {
 
 // ---------------------------------------------------------------- listing
 
+std::vector<TEntreeListee> TSystemeFichiers::EntreesCatalogue() {
+    std::vector<TEntreeListee> r;
+    TDebutTtx ttx;
+    auto ajoute = [&](TGenreEntree genre, const std::string& nom, std::string nomExport, const std::string& rep,
+                      int32_t c1, int32_t c2, int32_t debut) {
+        r.push_back({genre, nom, std::move(nomExport), rep, c1, c2, debut});
+    };
+    auto vide = [&] { // a first part that no continuation followed is listed alone
+        if (ttx.Present) ajoute(geTtx, ttx.Nom, NomSansEspaces(ttx.Nom), {}, ttx.C1, ttx.C2, ttx.C3);
+        ttx = {};
+    };
+    ParcourtCatalogue([&](const TAppelCatal& a) {
+        switch (a.Genre) {
+        case geChainee:
+        case geContigue:
+            vide();
+            ajoute(a.Genre, a.Nom, NomSansEspaces(a.Nom), {}, a.C1, a.C2, a.Debut);
+            break;
+        case geTtx:
+            vide();
+            ttx = {true, a.Nom, a.C1, a.C2, a.Debut};
+            break;
+        case geSuiteNom:
+            // The export trims the first part on its own, then the whole name.
+            if (ttx.Present)
+                ajoute(geTtx, ttx.Nom + a.Nom, NomSansEspaces(NomSansEspaces(ttx.Nom) + a.Nom), {}, ttx.C1, ttx.C2,
+                       ttx.C3);
+            ttx = {};
+            break;
+        case geRepertoire:
+            vide();
+            ajoute(geRepertoire, a.Nom, NomSansEspaces(a.Nom), {}, 0, 0, a.Debut);
+            break;
+        case geDansRep: ajoute(geDansRep, a.Nom, NomSansEspaces(a.Nom), a.Repertoire, a.C1, a.C2, a.Debut); break;
+        case geFinCatal: vide(); break;
+        default: break;
+        }
+        return false;
+    });
+    return r;
+}
+
+std::string LigneCatalogue(const TEntreeListee& e) {
+    switch (e.Genre) {
+    case geRepertoire: return NomAffichable(e.Nom) + Format("   ...................... %.5d", e.Debut);
+    case geDansRep: return "  " + LigneFichier(e.Nom, std::string(10, ' '), e.C1, e.C2, e.Debut);
+    default: // a long name takes the room of the blanks after a short one
+        return LigneFichier(e.Nom, std::string(e.Nom.size() > 6 ? 3 : 12, ' '), e.C1, e.C2, e.Debut);
+    }
+}
+
 TCatalogueAffiche TSystemeFichiers::AfficheCatalogue() {
     TCatalogueAffiche r;
     if (!Present()) return r;
@@ -526,52 +577,8 @@ TCatalogueAffiche TSystemeFichiers::AfficheCatalogue() {
     // next free sector outside the data area takes nothing.
     const int32_t libre = PremierSecteurLibre(), n = FSecteurs.NbSecteurs();
     r.SecteursLibres = libre >= FSecteurs.NbSecteursCatal() && libre < n ? n - 1 - libre : 0;
-    TDebutTtx ttx;
-    const std::string douze(12, ' ');
-    auto ajoute = [&](std::string ligne, TGenreEntree genre, const std::string& nom, std::string nomExport,
-                      const std::string& rep, int32_t c1, int32_t c2, int32_t debut) {
-        r.Lignes.push_back(std::move(ligne));
-        r.Entrees.push_back({genre, nom, std::move(nomExport), rep, c1, c2, debut});
-    };
-    auto vide = [&] { // a first part that no continuation followed is listed alone
-        if (ttx.Present)
-            ajoute(LigneFichier(ttx.Nom, douze, ttx.C1, ttx.C2, ttx.C3), geTtx, ttx.Nom, NomSansEspaces(ttx.Nom),
-                   {}, ttx.C1, ttx.C2, ttx.C3);
-        ttx = {};
-    };
-    ParcourtCatalogue([&](const TAppelCatal& a) {
-        switch (a.Genre) {
-        case geChainee:
-        case geContigue:
-            vide();
-            ajoute(LigneFichier(a.Nom, douze, a.C1, a.C2, a.Debut), a.Genre, a.Nom, NomSansEspaces(a.Nom), {}, a.C1,
-                   a.C2, a.Debut);
-            break;
-        case geTtx:
-            vide();
-            ttx = {true, a.Nom, a.C1, a.C2, a.Debut};
-            break;
-        case geSuiteNom:
-            // The export trims the first part on its own, then the whole name.
-            if (ttx.Present)
-                ajoute(LigneFichier(ttx.Nom + a.Nom, "   ", ttx.C1, ttx.C2, ttx.C3), geTtx, ttx.Nom + a.Nom,
-                       NomSansEspaces(NomSansEspaces(ttx.Nom) + a.Nom), {}, ttx.C1, ttx.C2, ttx.C3);
-            ttx = {};
-            break;
-        case geRepertoire:
-            vide();
-            ajoute(NomAffichable(a.Nom) + Format("   ...................... %.5d", a.Debut), geRepertoire, a.Nom,
-                   NomSansEspaces(a.Nom), {}, 0, 0, a.Debut);
-            break;
-        case geDansRep:
-            ajoute("  " + LigneFichier(a.Nom, std::string(10, ' '), a.C1, a.C2, a.Debut), geDansRep, a.Nom,
-                   NomSansEspaces(a.Nom), a.Repertoire, a.C1, a.C2, a.Debut);
-            break;
-        case geFinCatal: vide(); break;
-        default: break;
-        }
-        return false;
-    });
+    r.Entrees = EntreesCatalogue();
+    for (const TEntreeListee& e : r.Entrees) r.Lignes.push_back(LigneCatalogue(e));
     return r;
 }
 

@@ -69,6 +69,9 @@ struct TCatalogueAffiche {
     int32_t SecteursLibres = 0;
 };
 
+// The line of the catalogue view that shows `e`.
+std::string LigneCatalogue(const TEntreeListee& e);
+
 // "Place libre : 753 Ko" (1 Ko = 4 sectors); empty without a formatted disk.
 std::string TextePlaceLibre(const TCatalogueAffiche& c);
 
@@ -108,6 +111,12 @@ public:
     // Empty file system: formatted, disk number 0, next free sector
     // NbSecteursCatal, empty catalogue. False on a protected disk.
     bool FormatInconditionnel();
+    // The files and directories of the catalogue in its order, as the
+    // listing shows them and the export takes them: the two parts of a long
+    // name paired into one entry (a first part that no continuation follows
+    // is one of its own), a directory followed by its entries.
+    std::vector<TEntreeListee> EntreesCatalogue();
+    // The disk manager's view: caption, free room, one line per entry.
     TCatalogueAffiche AfficheCatalogue();
 
     // The sectors of a chained file from `debut`, ending after the sector

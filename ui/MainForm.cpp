@@ -20,7 +20,6 @@
 #include "config/ImprForm.h"
 #include "config/ParamsForm.h"
 #include "debugger/CPUForm.h"
-#include "debugger/SymbolesRom.h"
 #include "debugger/TexteArret.h"
 #include "disks/GesDsqForm.h"
 #include "config/Modeles.h"
@@ -154,7 +153,6 @@ void TMainForm::Demarre() {
     if (FDemarree) return;
     FDemarree = true;
     FChargementReussi = FPoste.Demarre(FDossiers.Programme);
-    ChargeSymbolesRom(FPoste.Debogueur(), Parametres().RomBootZorv); // QBM71K.sym beside QBM71K.bin
     MajModele();
     ActiveTBPrint();
     FHote->ChoisitVitesse(Parametres().VitesseReelle, Parametres().HorlogeKHz);

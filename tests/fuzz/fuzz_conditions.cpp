@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         d.Sondes.PoseCondition(pa, c);
         const uint16_t debut = uint16_t(alea());
         d.Sondes.AjouteSurveillance({debut, uint16_t(debut + alea() % 16), uint8_t(1 + alea() % 3),
-                                     TVueSurv(alea() % 3)});
+                                     TVueMemoire(alea() % 3)});
         m.RegPC = 0x2000;
         m.SelMem = 1;
         m.LanceEmulation(2000);

@@ -48,7 +48,8 @@ TEST_F(Console, BreakpointsRunToAndBudgets) {
     m->RegB = 0;
     EXPECT_EQ(Une("pa 2001"), "pa : point d'arrêt en 2001H");
     EXPECT_EQ(Une("pa 2001"), "pa : point d'arrêt déjà en 2001H");
-    EXPECT_EQ(Une("pa 12345"), "pa : point d'arrêt en FFFFH");
+    EXPECT_EQ(Une("pa 12345", false), "pa : adresse hors limites (0000H à FFFFH) : 12345");
+    EXPECT_EQ(m->TblPtArret[0xFFFF], 0);
     EXPECT_EQ(Une("lance"), "arrêt : point d'arrêt à 2001H");
     EXPECT_EQ(m->RegB, 1);
     EXPECT_EQ(Une("pa- 2001"), "pa- : point d'arrêt retiré de 2001H");

@@ -37,7 +37,7 @@ TEST_F(ConsoleVariables, WatchesAreAddedListedAndRemoved) {
     EXPECT_EQ(Une("var- 2"), "var- : 4000H retirée");
     EXPECT_EQ(Une("var- 3", false), "var- : pas de ligne 3 (2 variables)");
     EXPECT_EQ(Une("var 2000 mot", false), "var : type inconnu « mot » (octet, car, ptr, 32, 64 ou flottant)");
-    EXPECT_EQ(Une("var 10000 octet", false), "var : adresse au-delà de FFFFH : 10000");
+    EXPECT_EQ(Une("var 10000 octet", false), "var : adresse hors limites (0000H à FFFFH) : 10000");
     EXPECT_EQ(Une("var 2000 octet autre", false), "var : banque « autre » inconnue (logiciel ou data)");
     EXPECT_EQ(Une("var 2000", false), "var : paramètres incorrects (var [ADR TYPE [logiciel|data]])");
     EXPECT_EQ(poste->Debogueur().Variables.Lignes().size(), 2u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -191,6 +192,38 @@ TEST_F(Echange, LinksInTheFolderAreNeverFollowed) {
     ASSERT_EQ(dlg.Messages.size(), 3u);
     EXPECT_NE(dlg.Messages[1].find("A_00003_00004"), std::string::npos);
     EXPECT_EQ(dlg.Messages[2], "Le fichier : " + sortie + "/PROG_00012_00000 Existe d\u00e9j\u00e0");
+}
+
+// The export takes the files as the catalogue view lists them: an ignored
+// entry between a long name's two parts leaves them one file, and a first
+// part that nothing continues is a file under its six characters.
+TEST_F(Echange, EachFileIsExportedUnderTheNameTheCatalogueShows) {
+    PoseEntreeBrute(img, 1, 5, "NOTES ", 256, 0, 64);
+    PoseEntreeBrute(img, 1, 17, "\xFDQQQQQ", 0, 0, 0); // ignored
+    PoseEntreeBrute(img, 1, 29,
+                    "\xFD\xFD\xFD"
+                    "DE ",
+                    0, 0, 0);
+    memcpy(Octets(img, 1, 32), "DE COURS ", 9);
+    PoseEntreeBrute(img, 1, 41, "SEUL  ", 256, 0, 65);
+    PoseEntreeBrute(img, 1, 53, "PROG  ", 12, 0, 66);
+    *Octets(img, 1, 65) = 0xFF;
+    for (int s : {64, 65, 66}) PoseChaine(img, s, 1);
+    fs.EcritSecteurLibre(67);
+    const TCatalogueAffiche c = fs.AfficheCatalogue();
+    EXPECT_EQ(c.Lignes, (std::vector<std::string>{
+                            "NOTES DE COURS    00256  00000  00064 ",
+                            "SEUL              00256  00000  00065 ",
+                            "PROG              00012  00000  00066 ",
+                        }));
+    Exporte();
+    EXPECT_TRUE(dlg.Messages.empty()) << dlg.Messages[0];
+    std::vector<std::string> listes, exportes;
+    for (const TEntreeListee& e : c.Entrees) listes.push_back(NomHoteExport(e.NomExport, e.C1, e.C2));
+    for (const auto& [nom, contenu] : Arbre(sortie)) exportes.push_back(nom);
+    std::sort(listes.begin(), listes.end());
+    EXPECT_EQ(exportes, listes);
+    EXPECT_EQ(exportes, (std::vector<std::string>{"NOTESDE COURS_00256_00000", "PROG_00012_00000", "SEUL_00256_00000"}));
 }
 
 TEST_F(Echange, DamagedChainsEndWithAMessage) {

@@ -315,7 +315,7 @@ TEST_F(FenetresSuivi, CoverageColoursTheListingLinesAndTheBytes) {
     code.ChangeAdresses(0x2000, 0x2008);
     ASSERT_EQ(code.Lignes().size(), 4u);
     EXPECT_EQ(code.AccesLignes(), std::vector<uint8_t>(4, AccesExecute));
-    code.Choisit(TChoixBanqueCode::Data); // bank 1: nothing ran there
+    code.Choisit(TVueMemoire::Banque1); // bank 1: nothing ran there
     EXPECT_EQ(code.AccesLignes(), std::vector<uint8_t>(code.Lignes().size(), 0));
     Une("couverture arret");
     EXPECT_TRUE(code.AccesLignes().empty());

@@ -329,7 +329,8 @@ TEST_F(ConsoleMemoire, DumpWriteFillCopySearch) {
     EXPECT_EQ(Une("cherche 2000 21FF 4A 4F data"), "cherche : s\u00e9quence absente de 2000H \u00e0 21FFH");
     // Malformed lines are named.
     EXPECT_EQ(Une("mem 2000 1000", false), "mem : param\u00e8tres incorrects (mem DEBUT [FIN] [VUE])");
-    EXPECT_EQ(Une("ecris 2000 100", false).rfind("ecris : param\u00e8tres incorrects", 0), 0u);
+    EXPECT_EQ(Une("ecris 2000 100", false), "ecris : octet hors limites (00H \u00e0 FFH) : 100");
+    EXPECT_EQ(Une("ecris 2000 1G", false).rfind("ecris : param\u00e8tres incorrects", 0), 0u);
     EXPECT_EQ(Une("ecris FFFF 01 02", false), "ecris : les octets d\u00e9passeraient FFFFH");
     EXPECT_EQ(Une("copie 2000 20FF 3000 cpu", false).rfind("copie : param\u00e8tres incorrects", 0), 0u);
     EXPECT_EQ(Une("cherche 2000 21FF \"BO", false), "cherche : texte entre guillemets attendu : \"texte\"");

@@ -159,7 +159,7 @@ TEST_F(Rapport, AWatchpointNamesItsAccess) {
     m->RegPC = 0x2000;
     m->ZorvMem[0x2FFF] = 0xAA;
     TSondesDebogueur& sondes = poste->Debogueur().Sondes;
-    ASSERT_TRUE(sondes.AjouteSurveillance({0x2FFF, 0x2FFF, asEcriture, TVueSurv::CPU}));
+    ASSERT_TRUE(sondes.AjouteSurveillance({0x2FFF, 0x2FFF, asEcriture, TVueMemoire::CPU}));
     Lance();
     ASSERT_EQ(ecoute.Rapports.size(), 1u);
     EXPECT_EQ(ecoute.Rapports[0].Cause, TCauseArret::PointSurveillance);

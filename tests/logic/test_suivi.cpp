@@ -367,7 +367,7 @@ TEST(SuiviChemins, AFollowedRunLeavesTheSameMachine) {
                 s.AjouteClient();
                 s.ActiveProfil(true);
                 s.ActiveCouverture(true);
-                if (surveille) suivi.Poste->Debogueur().Sondes.AjouteSurveillance({0x8000, 0x8000, asLes2, TVueSurv::CPU});
+                if (surveille) suivi.Poste->Debogueur().Sondes.AjouteSurveillance({0x8000, 0x8000, asLes2, TVueMemoire::CPU});
                 for (TEssaiSuivi* e : {&simple, &suivi}) {
                     e->M.CommenceCourse();
                     EXPECT_EQ(e->M.Execute(1000).Cause, TCauseArret::Halte);

@@ -337,18 +337,18 @@ TEST_F(Variables, CodeWindowBanksColoursAndNotifications) {
     EXPECT_EQ(fen.Lignes()[0].Texte.rfind("  \u25BA", 0), 0u);        // the PC marker
     EXPECT_EQ(fen.Lignes()[1].Texte.rfind("\u25A0", 0), 0u);          // a breakpoint
     EXPECT_EQ(*fen.Couleur(), CouleurBanque0);
-    fen.Choisit(TChoixBanqueCode::Data);
+    fen.Choisit(TVueMemoire::Banque1);
     EXPECT_NE(fen.Lignes()[0].Texte.find("MVI  A,42H"), std::string::npos);
     EXPECT_EQ(*fen.Couleur(), CouleurBanque1);
     // Another model: 0x420 with 0 disables the choices and selects the CPU view.
     hote.PosteMessage(TMessage{MsgBanques, fen.Fenetre(), 0, 0});
     hote.Pompe();
     EXPECT_FALSE(fen.ChoixUtilisables());
-    EXPECT_EQ(fen.Choix(), TChoixBanqueCode::CPU);
+    EXPECT_EQ(fen.Choix(), TVueMemoire::CPU);
     hote.PosteMessage(TMessage{MsgBanques, fen.Fenetre(), 1, 0});
     hote.Pompe();
     EXPECT_TRUE(fen.ChoixUtilisables());
-    EXPECT_EQ(fen.Choix(), TChoixBanqueCode::CPU);
+    EXPECT_EQ(fen.Choix(), TVueMemoire::CPU);
     // A one-bank model: activation leaves the choices unusable.
     m->ChoisitModele(5);
     fen.Activation();

@@ -19,43 +19,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 
 #include "Attente.h"
+#include "FenetreTest.h"
 #include "debugger/Console.h"
 #include "ui/AideClavierForm.h"
 #include "ui/AideForm.h"
-#include "ui/MainForm.h"
 
 namespace {
 
-// Boot ROM: a loop that never reads the keyboard.
-const std::vector<uint8_t> RomBoucle = {0x31, 0x00, 0x80, 0x00, 0xC3, 0x03, 0x00};
-
-struct Aide : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
-
+struct Aide : TFenetreTest {
+    Aide() : TFenetreTest("aide", RomsTest::Boucle(), 0x55) {}
     void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-aide-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0x55));
-        Ecrit("QBM71K.bin", RomBoucle);
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
-        options.Boite = [](TTypeBoite, const std::string&) { return true; };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
+        TFenetreTest::SetUp();
+        Cree();
     }
     QAction* Entree(const QString& texte) {
         for (QAction* a : f->TBMenu->menu()->actions())
@@ -85,14 +62,11 @@ TEST_F(Aide, ManualOpensFromTheMenuWithItsContentsSearchAndKeyTable) {
     bool tournait = false, clavierVisible = false, resultatsVisibles = false;
     int chapitres = 0, items = 0, sections = 0, resultats = 0, aucun = -1, chapitreLien = -1;
     QString selection, forme, titre, section, labelAucun, titreLien;
-    QTimer::singleShot(100, f.get(), [&] {
+    ASSERT_TRUE(PuisFin(100, [&] {
         tournait = f->Machine().EtatCPU == CPURun && f->Machine().BoucleActive;
         entree->trigger();
         TAideForm* a = f->Manuel();
-        if (!a) {
-            f->Machine().FinEmul = true;
-            return;
-        }
+        if (!a) return;
         chapitres = int(a->Manuel().Chapitres().size());
         items = a->LVSommaire->topLevelItemCount();
         for (int i = 0; i < items; ++i) sections += a->LVSommaire->topLevelItem(i)->childCount();
@@ -121,9 +95,7 @@ TEST_F(Aide, ManualOpensFromTheMenuWithItsContentsSearchAndKeyTable) {
         if (QTreeWidgetItem* c = a->LVSommaire->currentItem()) titreLien = c->text(0);
         a->BtnClavier->click();
         clavierVisible = f->AideClavier() && f->AideClavier()->isVisible();
-        f->Machine().FinEmul = true;
-    });
-    ASSERT_TRUE(Attends([&] { return f->Machine().FinEmul && !f->Machine().BoucleActive; }));
+    }));
     EXPECT_TRUE(tournait);
     ASSERT_TRUE(f->Manuel());
     // The contents page and at least the chapters the manual is made of.
@@ -148,8 +120,7 @@ TEST_F(Aide, ManualOpensFromTheMenuWithItsContentsSearchAndKeyTable) {
 // Every heading of every chapter has its block in the rendered text: the
 // contents list reaches each one.
 TEST_F(Aide, EveryEntryOfTheContentsReachesItsHeading) {
-    f->Machine().FinEmul = true;
-    QCoreApplication::processEvents();
+    SansMachine();
     Entree(QStringLiteral("Aide\u2026"))->trigger();
     TAideForm* a = f->Manuel();
     ASSERT_TRUE(a);
@@ -171,8 +142,7 @@ TEST_F(Aide, EveryEntryOfTheContentsReachesItsHeading) {
 // parameters and its help exactly as the table has them (the marks the
 // generator escapes come out as they were).
 TEST_F(Aide, ConsoleCommandsReadInTheWindowAsInTheTable) {
-    f->Machine().FinEmul = true;
-    QCoreApplication::processEvents();
+    SansMachine();
     Entree(QStringLiteral("Aide\u2026"))->trigger();
     TAideForm* a = f->Manuel();
     ASSERT_TRUE(a);
@@ -190,8 +160,7 @@ TEST_F(Aide, ConsoleCommandsReadInTheWindowAsInTheTable) {
 // Every picture a chapter shows is in the program: the text browser loads
 // each one from the resource, relative to its chapter.
 TEST_F(Aide, ThePicturesOfEveryChapterAreFound) {
-    f->Machine().FinEmul = true;
-    QCoreApplication::processEvents();
+    SansMachine();
     Entree(QStringLiteral("Aide\u2026"))->trigger();
     TAideForm* a = f->Manuel();
     ASSERT_TRUE(a);

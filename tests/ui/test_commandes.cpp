@@ -21,7 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "devices/AideClavier.h"
 #include "devices/Capture.h"
@@ -30,6 +29,8 @@
 #include "ui/AideClavierForm.h"
 #include "ui/BarreEtat.h"
 #include "ui/MainForm.h"
+
+#include "FenetreTest.h"
 
 namespace {
 
@@ -68,45 +69,8 @@ void Frappe(QWidget* w, int cle, const QString& texte) {
     QApplication::sendEvent(w, &relache);
 }
 
-// Boot ROM: a loop that never reads the keyboard.
-std::vector<uint8_t> RomBoucle() { return {0x31, 0x00, 0x80, 0x00, 0xC3, 0x03, 0x00}; }
-
-struct Commandes : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
-
-    void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-cmd-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0x55));
-        Ecrit("QBM71K.bin", RomBoucle());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
-    }
-    void Cree() {
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
-        options.Boite = [](TTypeBoite, const std::string&) { return true; };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
-        ASSERT_TRUE(f->Demarree());
-    }
-    // The run loop ends at once when it starts: the window stays, the event
-    // loop is free.
-    void SansMachine() {
-        M().FinEmul = true;
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(M().BoucleActive);
-    }
+struct Commandes : TFenetreTest {
+    Commandes() : TFenetreTest("cmd", RomsTest::Boucle(), 0x55) {}
     // Once `condition` holds (checked every 5 ms from inside the event loop,
     // so between two instructions), runs `action` once.
     void Quand(std::function<bool()> condition, std::function<void()> action) {
@@ -123,7 +87,6 @@ struct Commandes : ::testing::Test {
     bool Fin(const std::function<bool()>& fini) {
         return Attends([&] { return fini() && !M().BoucleActive; }, 10000, [this] { f->close(); });
     }
-    TMachine& M() { return f->Machine(); }
 };
 
 TEST_F(Commandes, ScreenScalesSharplyAtTwoAndSmoothlyWhenFitted) {
@@ -201,7 +164,7 @@ TEST_F(Commandes, KeysTypedDuringPauseAreKeptForTheRun) {
     int pendant = -1, apres = -1;
     QString statut;
     std::vector<uint16_t> file;
-    QTimer::singleShot(30, f.get(), [&] { f->ActPause->trigger(); });
+    Plus(30, [&] { f->ActPause->trigger(); });
     ASSERT_TRUE(Attends([&] { return !M().BoucleActive && M().EtatCPU == CPUStop; }));
     arretee = true;
     for (int i = 0; i < 14; ++i) Frappe(f->PaintBox1, Qt::Key_A + i % 3, QString(QChar('a' + i % 3)));
@@ -209,7 +172,7 @@ TEST_F(Commandes, KeysTypedDuringPauseAreKeptForTheRun) {
     file.assign(M().BufClav.begin(), M().BufClav.begin() + M().NbCarClav);
     statut = f->BarreEtat()->LabelMessage->text();
     // Running again, the program takes every key: the two left follow.
-    QTimer::singleShot(10, f.get(), [&] {
+    Plus(10, [&] {
         for (int i = 0; i < 12; ++i) M().RetireTouche();
         apres = M().NbCarClav;
         f->close();
@@ -276,7 +239,7 @@ TEST_F(Commandes, PasteTypesTheClipboardPacedByTheQueueAndCanBeStopped) {
 TEST_F(Commandes, PauseAndResumeShowInTitleAndStatusBar) {
     Cree();
     bool demande = false;
-    QTimer::singleShot(20, f.get(), [&] {
+    Plus(20, [&] {
         f->ActPause->trigger();
         demande = true;
     });
@@ -288,7 +251,7 @@ TEST_F(Commandes, PauseAndResumeShowInTitleAndStatusBar) {
     bool repris = false;
     uint64_t pendantPause = 0;
     QString etat, titre;
-    QTimer::singleShot(30, f.get(), [&] {
+    Plus(30, [&] {
         pendantPause = M().NbInstructions;
         f->ActPause->trigger();
     });
@@ -317,7 +280,7 @@ TEST_F(Commandes, DriveLightComesOnWithActivityHoldsAndRestsDimWhenADiskIsIn) {
     TAspectVoyant repos = TAspectVoyant::Lecture, vide = TAspectVoyant::Lecture;
     QString styleMonte, styleVide;
     QElapsedTimer chrono;
-    QTimer::singleShot(10, f.get(), [&] {
+    Plus(10, [&] {
         ASSERT_TRUE(f->FormGesDsq().InsereImage(3, QString::fromStdString((dossier / "disque.img").string())));
         ASSERT_TRUE(f->FormGesDsq().InsereImage(1, QString::fromStdString((dossier / "autre.img").string())));
         f->BarreEtat()->MajLumieres();

@@ -18,59 +18,27 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "Attente.h"
 #include "debugger/CPUForm.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace {
-
-std::vector<uint8_t> RomProgramme() {
-    std::vector<uint8_t> rom(0x20, 0);
-    const uint8_t code[] = {0x3E, 0x3F,        // 0000 MVI A,3FH
-                            0x31, 0x00, 0x80,  // 0002 LXI SP,8000H
-                            0xCD, 0x10, 0x00,  // 0005 CALL 0010H
-                            0xC3, 0x05, 0x00}; // 0008 JMP 0005H
-    std::copy(std::begin(code), std::end(code), rom.begin());
-    rom[0x10] = 0x3C; // INR A
-    rom[0x11] = 0xC9; // RET
-    return rom;
-}
 
 void Touche(QWidget* w, int cle, const QString& texte = {}) {
     QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
     QApplication::sendEvent(w, &appui);
 }
 
-struct ConsoleCPU : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
+struct ConsoleCPU : TFenetreTest {
     TCPUForm* cpu = nullptr;
+    ConsoleCPU() : TFenetreTest("console", RomsTest::Programme()) {}
     void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-console-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", RomProgramme());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-        std::ofstream(dossier / "QBM71K.sym") << "SOUS 0010\n";
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
-        options.Boite = [](TTypeBoite, const std::string&) { return true; };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
+        TFenetreTest::SetUp();
+        EcritTexte("QBM71K.sym", "SOUS 0010\n");
+        Cree();
         cpu = f->CPUForm();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary)
-            .write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
     }
     // Opened from inside the run loop, then paused.
     bool OuvreEtArrete() {
@@ -130,7 +98,7 @@ TEST_F(ConsoleCPU, ARunFromThePaneKeepsTheWindowAlive) {
     TMachine& m = f->Machine();
     // From inside the run loop, as the user types while it runs.
     bool enCourse = false;
-    QTimer::singleShot(50, f.get(), [&] {
+    Plus(50, [&] {
         enCourse = m.BoucleActive && cpu->EditConsole->isEnabled();
         cpu->ExecuteConsole("dasm");
         cpu->ExecuteConsole("pause");
@@ -274,7 +242,7 @@ TEST_F(ConsoleCPU, TheRewindKeyTakesTheRunningMachineBackAndRunsOn) {
     ASSERT_NE(f->ActRecul, nullptr);
     EXPECT_EQ(f->ActRecul->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace));
     bool enCourse = false;
-    QTimer::singleShot(80, f.get(), [&] {
+    Plus(80, [&] {
         enCourse = m.BoucleActive;
         f->ActRecul->trigger();
     });
@@ -283,13 +251,8 @@ TEST_F(ConsoleCPU, TheRewindKeyTakesTheRunningMachineBackAndRunsOn) {
     f->ActRecul->trigger();
     const uint64_t apres = m.NbInstructions;
     EXPECT_LT(apres, avant);
-    bool repart = false, fini = false;
-    QTimer::singleShot(700, f.get(), [&] {
-        repart = m.BoucleActive && m.NbInstructions > apres;
-        m.FinEmul = true;
-        fini = true;
-    });
-    ASSERT_TRUE(Attends([&] { return fini && !m.BoucleActive; }));
+    bool repart = false;
+    ASSERT_TRUE(PuisFin(700, [&] { repart = m.BoucleActive && m.NbInstructions > apres; }));
     EXPECT_TRUE(repart);
 }
 } // namespace

@@ -21,26 +21,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "Attente.h"
 #include "debugger/CPUForm.h"
 #include "debugger/EditAdresseQt.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace {
-
-std::vector<uint8_t> RomProgramme() {
-    std::vector<uint8_t> rom(0x20, 0);
-    const uint8_t code[] = {0x3E, 0x3F,              // 0000 MVI A,3FH
-                            0x31, 0x00, 0x80,        // 0002 LXI SP,8000H
-                            0xCD, 0x10, 0x00,        // 0005 CALL 0010H
-                            0xC3, 0x05, 0x00};       // 0008 JMP 0005H
-    std::copy(std::begin(code), std::end(code), rom.begin());
-    rom[0x10] = 0x3C; // INR A
-    rom[0x11] = 0xC9; // RET
-    return rom;
-}
 
 void Touche(QWidget* w, int cle, const QString& texte) {
     QKeyEvent appui(QEvent::KeyPress, cle, Qt::NoModifier, texte);
@@ -53,30 +41,11 @@ int LigneDe(QListWidget* l, int adresse) {
     return -1;
 }
 
-struct FenetreCPU : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
+struct FenetreCPU : TFenetreTest {
+    FenetreCPU() : TFenetreTest("cpu", RomsTest::Programme()) {}
     void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-cpu-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", RomProgramme());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
-        options.Boite = [](TTypeBoite, const std::string&) { return true; };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
+        TFenetreTest::SetUp();
+        Cree();
     }
 };
 
@@ -87,7 +56,7 @@ TEST_F(FenetreCPU, PauseEditStepBreakpointAndRun) {
     TMachine& m = f->Machine();
     bool etaitEnRun = false;
     // From inside the run loop: the window opened, then the pause.
-    QTimer::singleShot(30, f.get(), [&] {
+    Plus(30, [&] {
         f->TBCPU->click();
         QCoreApplication::processEvents();
         etaitEnRun = cpu->PanelEtat->text() == "RUN" && cpu->SBPause->isEnabled() && !cpu->SBStep->isEnabled();
@@ -171,7 +140,7 @@ TEST_F(FenetreCPU, PauseEditStepBreakpointAndRun) {
     ASSERT_TRUE(Attends([&] { return cpu->LBDasm->item(0)->data(Qt::UserRole).toInt() == 5; }));
     EXPECT_EQ(cpu->Debogueur().FinDasm, 0x204);
     bool vuRun = false;
-    QTimer::singleShot(50, f.get(), [&] {
+    Plus(50, [&] {
         vuRun = m.BoucleActive && cpu->PanelEtat->text() == "RUN" && !cpu->EditReg[rgA]->isEnabled() &&
                 cpu->SBPause->isEnabled();
         f->close();

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "config/EtatPoste.h"
 #include "config/Modeles.h"
@@ -29,6 +28,7 @@
 #include "ui/OptionsLigne.h"
 
 #include "Attente.h"
+#include "FenetreTest.h"
 
 // The window system's own way in for a key (what a real key press takes):
 // the shortcut map first, then the focused widget.
@@ -37,67 +37,24 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::Keybo
 
 namespace {
 
-// Boot ROM: a loop that never reads the keyboard.
-std::vector<uint8_t> RomBoucle() { return {0x31, 0x00, 0x80, 0x00, 0xC3, 0x03, 0x00}; }
-
-struct TBoiteVue {
-    TTypeBoite Type;
-    std::string Texte;
-};
-
-struct Etats : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
-    std::vector<TBoiteVue> boites;
-    bool reponse = true; // to the questions
+struct Etats : TFenetreTest {
     std::vector<bool> dialogues; // the file dialogs asked for (true: load)
     std::optional<QString> choix;
 
-    void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-etats-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0x55));
-        Ecrit("QBM71K.bin", RomBoucle());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
-    }
+    Etats() : TFenetreTest("etats", RomsTest::Boucle(), 0x55) {}
     std::vector<uint8_t> Lit(const std::filesystem::path& p) {
         std::ifstream e(p, std::ios::binary);
         return {std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>()};
     }
     void Cree(const std::string& etat = {}) {
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
+        TOptionsFenetre options = Options();
         options.EtatAuDemarrage = etat;
-        options.Boite = [this](TTypeBoite type, const std::string& texte) {
-            boites.push_back({type, texte});
-            return type == TTypeBoite::Question ? reponse : true;
-        };
-        f = std::make_unique<TMainForm>(options);
+        TFenetreTest::Cree(options);
         f->ChoixFichierEtat = [this](bool charger) {
             dialogues.push_back(charger);
             return choix;
         };
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
-        ASSERT_TRUE(f->Demarree());
     }
-    // The run loop ends at once when it starts: the window stays, the event
-    // loop is free.
-    void SansMachine() {
-        M().FinEmul = true;
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(M().BoucleActive);
-    }
-    TMachine& M() { return f->Machine(); }
     uint64_t Hache() { return HacheMachine(M(), &f->Hote().TempsMachine()); }
     std::string Statut() { return f->BarreEtat()->LabelMessage->text().toStdString(); }
     // A machine that differs from the power-on one in registers, both banks
@@ -142,7 +99,7 @@ TEST_F(Etats, TheMenuSavesAndLoadsTheWholeMachine) {
     EXPECT_EQ(M().ZorvMem[0x1'4000], 0xDE);
     EXPECT_EQ(M().RamTv[10], 0x41 + 0x21 % 26);
     EXPECT_EQ(Statut(), "\u00c9tat charg\u00e9 : essai.zetat");
-    EXPECT_TRUE(boites.empty()) << boites[0].Texte;
+    EXPECT_TRUE(boites.empty()) << boites[0].second;
 
     // Cancel changes nothing.
     choix.reset();
@@ -222,12 +179,12 @@ TEST_F(Etats, AQuickLoadWhileRunningCarriesOn) {
     M().RegB = 0x99;
     bool charge = false;
     uint8_t bPendant = 0;
-    QTimer::singleShot(30, f.get(), [&] {
+    Plus(30, [&] {
         ASSERT_TRUE(M().BoucleActive);
         f->ChargeEtatRapide(1);
         charge = true;
         bPendant = M().RegB;
-        QTimer::singleShot(30, f.get(), [&] { M().FinEmul = true; });
+        Plus(30, [&] { M().FinEmul = true; });
     });
     f->Porte().DemandeLancement();
     ASSERT_TRUE(Attends([&] { return charge && !M().BoucleActive; }));
@@ -267,8 +224,8 @@ TEST_F(Etats, ADamagedFileIsRefusedAndChangesNothing) {
         EXPECT_FALSE(f->ChargeEtatFichier((dossier / c.Nom).string())) << c.Nom;
         EXPECT_EQ(Hache(), avant) << c.Nom;
         ASSERT_EQ(boites.size(), 1u) << c.Nom;
-        EXPECT_EQ(boites[0].Type, TTypeBoite::Erreur);
-        EXPECT_NE(boites[0].Texte.find(c.Nom), std::string::npos) << boites[0].Texte;
+        EXPECT_EQ(boites[0].first, TTypeBoite::Erreur);
+        EXPECT_NE(boites[0].second.find(c.Nom), std::string::npos) << boites[0].second;
         EXPECT_EQ(Statut(), "rien") << c.Nom;
     }
     boites.clear();
@@ -302,8 +259,8 @@ TEST_F(Etats, AChangedDriveImageIsAQuestion) {
         ASSERT_TRUE(f->ChargeEtatFichier(chemin.string())) << oui;
         EXPECT_EQ(Hache(), enregistre);
         ASSERT_FALSE(boites.empty());
-        EXPECT_EQ(boites[0].Type, TTypeBoite::Question);
-        EXPECT_NE(boites[0].Texte.find("SHA-256"), std::string::npos) << boites[0].Texte;
+        EXPECT_EQ(boites[0].first, TTypeBoite::Question);
+        EXPECT_NE(boites[0].second.find("SHA-256"), std::string::npos) << boites[0].second;
         if (oui) {
             EXPECT_EQ(f->Lecteurs().Disques[1].NomFichier, image.string());
             EXPECT_EQ(boites.size(), 1u);
@@ -311,8 +268,8 @@ TEST_F(Etats, AChangedDriveImageIsAQuestion) {
             EXPECT_TRUE(f->Lecteurs().Disques[1].NomFichier.empty());
             // What was left out: an information box and the status bar.
             ASSERT_EQ(boites.size(), 2u);
-            EXPECT_EQ(boites[1].Type, TTypeBoite::Information);
-            EXPECT_NE(boites[1].Texte.find("Le lecteur 1 reste vide"), std::string::npos) << boites[1].Texte;
+            EXPECT_EQ(boites[1].first, TTypeBoite::Information);
+            EXPECT_NE(boites[1].second.find("Le lecteur 1 reste vide"), std::string::npos) << boites[1].second;
             EXPECT_NE(Statut().find("Le lecteur 1 reste vide"), std::string::npos) << Statut();
         }
     }

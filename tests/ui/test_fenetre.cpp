@@ -17,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "config/Demarrage.h"
 #include "debugger/CPUForm.h"
@@ -25,6 +24,7 @@
 #include "ui/Icones.h"
 #include "ui/BarreEtat.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace {
 
@@ -39,12 +39,6 @@ bool AttendsFermeture(TMainForm& f) {
     garde.start(10000);
     boucle.exec();
     return !f.isVisible();
-}
-
-// Runs `action` `ms` milliseconds from now, from inside the event loop (so
-// between two instructions when the machine runs).
-void Plus(int ms, QObject* contexte, std::function<void()> action) {
-    QTimer::singleShot(ms, contexte, std::move(action));
 }
 
 bool TraductionPresente() {
@@ -72,46 +66,13 @@ std::vector<uint8_t> RomTest(bool ei) {
     return rom;
 }
 
-struct Fenetre : ::testing::Test {
-    std::filesystem::path dossier;
-    std::vector<std::pair<TTypeBoite, std::string>> boites;
-    std::unique_ptr<TMainForm> f;
-
-    void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-ui-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", RomTest(false));
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
-    }
+struct Fenetre : TFenetreTest {
+    Fenetre() : TFenetreTest("ui", RomTest(false)) {}
     void Cree() {
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
+        TOptionsFenetre options = Options();
         options.ImpressionPdf = true;
-        options.Boite = [this](TTypeBoite t, const std::string& s) {
-            boites.emplace_back(t, s);
-            if (PendantBoite) PendantBoite();
-            return true;
-        };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        // The start-up is queued behind the show; run it (only it: the run
-        // message it posts waits for the event loop).
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
-        EXPECT_TRUE(f->Demarree());
+        TFenetreTest::Cree(options);
     }
-    // What happens while a box is open (a real box runs its own event loop).
-    std::function<void()> PendantBoite;
-    TMachine& M() { return f->Machine(); }
     QImage ImageCPU() const { return f->TBCPU->icon().pixmap(24, 24).toImage(); }
     static QImage Image(int i) { return ImagesBarreOutils()[i].pixmap(24, 24).toImage(); }
     // Runs the machine until the window closes.
@@ -177,7 +138,7 @@ TEST_F(Fenetre, WindowToolbarAndBoxes) {
 TEST_F(Fenetre, QuitterEndsTheRunLoop) {
     Cree();
     bool tournait = false;
-    Plus(30, f.get(), [&] {
+    Plus(30, [&] {
         tournait = M().BoucleActive && M().EtatCPU == CPURun && ImageCPU() == Image(10);
         f->TBExit->click();
     });
@@ -192,7 +153,7 @@ TEST_F(Fenetre, QuitterEndsTheRunLoop) {
 
 TEST_F(Fenetre, AltF4EndsTheRunLoop) {
     Cree();
-    Plus(30, f.get(), [&] { Frappe(f->PaintBox1, Qt::Key_F4, QString(), Qt::AltModifier); });
+    Plus(30, [&] { Frappe(f->PaintBox1, Qt::Key_F4, QString(), Qt::AltModifier); });
     Tourne();
     EXPECT_TRUE(M().FinEmul);
     EXPECT_FALSE(M().BoucleActive);
@@ -245,13 +206,13 @@ TEST_F(Fenetre, OversizedBootRomClosesTheWindow) {
 TEST_F(Fenetre, RazWhileRunningRestartsAtZeroAndReleasesMajMin) {
     Cree();
     uint8_t avant = 0;
-    Plus(30, f.get(), [&] {
+    Plus(30, [&] {
         f->TBKbd->click();
         EXPECT_TRUE(M().TBKbdDown);
         avant = M().ZorvMem[0x9000];
         f->TBRaz->click();
     });
-    Plus(80, f.get(), [&] { f->close(); });
+    Plus(80, [&] { f->close(); });
     Tourne();
     EXPECT_EQ(avant, 1);
     EXPECT_EQ(M().ZorvMem[0x9000], 2); // RAM kept, program started again
@@ -261,8 +222,8 @@ TEST_F(Fenetre, RazWhileRunningRestartsAtZeroAndReleasesMajMin) {
 
 TEST_F(Fenetre, IntWithInterruptsDisabledWaits) {
     Cree();
-    Plus(30, f.get(), [&] { f->TBInt->click(); });
-    Plus(80, f.get(), [&] { f->close(); });
+    Plus(30, [&] { f->TBInt->click(); });
+    Plus(80, [&] { f->close(); });
     Tourne();
     EXPECT_TRUE(M().DemandeInt);
     EXPECT_EQ(M().ZorvMem[0x9001], 0);
@@ -273,19 +234,19 @@ TEST_F(Fenetre, IntWithInterruptsDisabledWaits) {
 TEST_F(Fenetre, IntTakenThenHaltThenRazRestarts) {
     Ecrit("QBM71K.bin", RomTest(true));
     Cree();
-    Plus(30, f.get(), [&] { f->TBInt->click(); });
+    Plus(30, [&] { f->TBInt->click(); });
     bool arrete = false;
-    Plus(80, f.get(), [&] {
+    Plus(80, [&] {
         arrete = M().EtatCPU == CPUHalt && !M().BoucleActive && ImageCPU() == Image(12) && M().ZorvMem[0x9001] == 0x55;
         M().ZorvMem[0x9001] = 0;
         f->TBInt->click(); // nothing restarts a halted processor but a reset
     });
     bool toujoursArrete = false;
-    Plus(120, f.get(), [&] {
+    Plus(120, [&] {
         toujoursArrete = M().EtatCPU == CPUHalt && M().ZorvMem[0x9000] == 1;
         f->TBRaz->click();
     });
-    Plus(170, f.get(), [&] { f->close(); });
+    Plus(170, [&] { f->close(); });
     Tourne();
     EXPECT_TRUE(arrete);
     EXPECT_TRUE(toujoursArrete);
@@ -301,7 +262,7 @@ TEST_F(Fenetre, VideoRamWritesShowOnTheScreenInTheTextColour) {
     std::ofstream(dossier / "EmulZorv.ini") << "[Affichage]\nTexte=1\n";
     Cree();
     QImage vu;
-    Plus(30, f.get(), [&] {
+    Plus(30, [&] {
         M().WriteMem(0x1000, 0, 0x41); // row 0, column 0
         vu = f->PaintBox1->grab().toImage();
         f->close();
@@ -318,8 +279,7 @@ TEST_F(Fenetre, VideoRamWritesShowOnTheScreenInTheTextColour) {
 // still, and the machine's time moved on moves it as far.
 TEST_F(Fenetre, LocalTimeStartsFromTheSystemClockAndFollowsTheMachine) {
     Cree();
-    M().FinEmul = true; // the run loop ends at once: the machine stands still
-    QCoreApplication::processEvents();
+    SansMachine(); // the machine stands still
     auto secondes = [](const THeureLocale& h) { return (h.Heure * 60 + h.Minute) * 60 + h.Seconde; };
     const THeureLocale h = f->Hote().HeureLocale();
     const QDateTime systeme = QDateTime::currentDateTime();
@@ -345,7 +305,7 @@ TEST_F(Fenetre, KeysReachTheQueueOnceAndUnmatchedOnesTheirWidget) {
     std::vector<uint16_t> apresA, apresAccent;
     QString texteChamp, texteModal;
     int fileApresModal = -1;
-    Plus(30, f.get(), [&] {
+    Plus(30, [&] {
         Frappe(f->PaintBox1, Qt::Key_A, "a");
         apresA.assign(M().BufClav.begin(), M().BufClav.begin() + M().NbCarClav);
         M().VideClavier();
@@ -395,7 +355,7 @@ TEST_F(Fenetre, ImagesOfTheSettingsAreMountedBeforeTheMachineRuns) {
                                             << "\nD9=" << (dossier / "d9.img").string() << "\n";
     Cree();
     int etat1 = -1, etat2 = -1, etat3 = -1;
-    Plus(50, f.get(), [&] {
+    Plus(50, [&] {
         etat1 = f->Lecteurs().EtatDuDisque(1);
         etat2 = f->Lecteurs().EtatDuDisque(2);
         etat3 = f->Lecteurs().EtatDuDisque(3);
@@ -432,7 +392,7 @@ TEST_F(Fenetre, StartUpBoxesComeOverTheShownWindowBeforeTheRunLoop) {
     EXPECT_TRUE(visible);
     EXPECT_FALSE(boucleSousBoite);
     bool tourne = false;
-    Plus(30, f.get(), [&] {
+    Plus(30, [&] {
         tourne = M().BoucleActive && M().NbInstructions > 0;
         f->close();
     });
@@ -445,8 +405,8 @@ TEST_F(Fenetre, RunMessageWaitsForAnOpenBox) {
     Cree();
     bool boucleSousBoite = true, relancee = false;
     uint64_t pendant = 0, apres = 0;
-    Plus(30, f.get(), [&] { M().ChangeEtatCPU(CPUStop); });
-    Plus(60, f.get(), [&] {
+    Plus(30, [&] { M().ChangeEtatCPU(CPUStop); });
+    Plus(60, [&] {
         PendantBoite = [&] {
             f->Hote().PosteMessage(MsgLanceEmulation);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -456,7 +416,7 @@ TEST_F(Fenetre, RunMessageWaitsForAnOpenBox) {
         f->Hote().MessageInfo("une boîte");
         PendantBoite = nullptr;
     });
-    Plus(120, f.get(), [&] {
+    Plus(120, [&] {
         relancee = M().BoucleActive && M().EtatCPU == CPURun;
         apres = M().NbInstructions;
         f->close();

@@ -26,11 +26,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "disks/GesDsqForm.h"
 #include "ui/BarreEtat.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace fs = std::filesystem;
 
@@ -38,64 +38,27 @@ namespace {
 
 constexpr int64_t T800 = 788480, T400 = 409600, T1200 = 1261568;
 
-std::vector<uint8_t> RomBoucle() {
-    std::vector<uint8_t> rom(0x40, 0);
-    const uint8_t code[] = {0x21, 0x00, 0x90, 0x34, 0x31, 0x00, 0x80, 0xF3, 0x00, 0xC3, 0x08, 0x00};
-    std::copy(std::begin(code), std::end(code), rom.begin());
-    return rom;
-}
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-struct GesDsq : ::testing::Test {
-    fs::path dossier;
-    std::unique_ptr<TMainForm> f;
-    std::vector<std::pair<TTypeBoite, std::string>> boites;
+struct GesDsq : TFenetreTest {
     std::vector<bool> fenetreVisible; // the disk manager was on screen at each box
-    bool reponse = true; // to the Yes/No questions
     bool vraiesBoites = false; // the host's own modal boxes instead of the record
     std::vector<TDemandeChoix> demandes;
     std::deque<std::optional<QString>> choix; // the answers of the file and folder dialogs, in order
 
-    void SetUp() override {
-        std::random_device alea;
-        dossier = fs::temp_directory_path() / ("zorv-gesdsq-" + std::to_string(alea()));
-        fs::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", RomBoucle());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        fs::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
-    }
+    GesDsq() : TFenetreTest("gesdsq", RomsTest::Compteur()) {}
     std::string Image(const std::string& nom, int64_t taille) {
         Ecrit(nom, std::vector<uint8_t>(size_t(taille), 0x33));
         return (dossier / nom).string();
     }
-    std::string Ini() const {
-        std::ifstream in(dossier / "EmulZorv.ini", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // `ini`: the settings file to start with; nullptr keeps the one there.
     void Cree(const char* ini = "[Machine]\nMachine=T7E\n") {
-        if (ini) std::ofstream(dossier / "EmulZorv.ini") << ini;
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
+        if (ini) EcritTexte("EmulZorv.ini", ini);
+        TOptionsFenetre options = Options();
         options.ImpressionPdf = true;
-        if (!vraiesBoites)
-            options.Boite = [this](TTypeBoite t, const std::string& s) {
-                boites.emplace_back(t, s);
-                fenetreVisible.push_back(f && f->FormGesDsq().isVisible());
-                return t == TTypeBoite::Question ? reponse : true;
-            };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
+        if (vraiesBoites) options.Boite = {};
+        PendantBoite = [this] { fenetreVisible.push_back(f && f->FormGesDsq().isVisible()); };
+        TFenetreTest::Cree(options);
         ASSERT_TRUE(f->ChargementReussi());
         D().ChoixFichier = [this](const TDemandeChoix& d) -> std::optional<QString> {
             demandes.push_back(d);
@@ -107,7 +70,6 @@ struct GesDsq : ::testing::Test {
         D().FormActivate();
     }
     TFormGesDsq& D() { return f->FormGesDsq(); }
-    TMachine& M() { return f->Machine(); }
     QString Cellule(int ligne, int colonne) { return D().ListViewDsqImg->topLevelItem(ligne)->text(colonne); }
     std::vector<bool> Etats() {
         D().PopupMenu1Popup();
@@ -435,7 +397,7 @@ TEST_F(GesDsq, OpenedFromTheToolbarItTakesTheKeyboardAndCancelUndoesNothing) {
     std::vector<bool> captures;
     int ouvertures = 0;
     auto ouvre = [&](std::function<void(TFormGesDsq*)> pendant, std::function<void()> apres) {
-        QTimer::singleShot(30, f.get(), [&, pendant, apres] {
+        Plus(30, [&, pendant, apres] {
             QTimer::singleShot(0, f->TBDsq, [&, pendant] {
                 auto* d = qobject_cast<TFormGesDsq*>(QApplication::activeModalWidget());
                 ASSERT_NE(d, nullptr);
@@ -517,8 +479,8 @@ TEST_F(GesDsq, ADamagedDiskIsToldOverTheOpenWindowOncePerOpening) {
     Insere(0, (dossier / "abime.img").string());
     boites.clear();
     fenetreVisible.clear();
-    QTimer::singleShot(30, f.get(), [&] {
-        QTimer::singleShot(50, f.get(), [&] {
+    Plus(30, [&] {
+        Plus(50, [&] {
             D().ChoisitLigne(0);
             D().PopupMenu1Popup();
             if (D().isVisible()) D().reject();
@@ -543,7 +505,7 @@ TEST_F(GesDsq, ABoxComesOverTheDialogTheUserIsWorkingIn) {
     Cree();
     std::vector<QWidget*> parents;
     auto fermeLaBoite = [&] {
-        QTimer::singleShot(0, f.get(), [&] {
+        Plus(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
                     parents.push_back(b->parentWidget());

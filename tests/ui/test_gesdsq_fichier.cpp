@@ -16,12 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 
 #include "disks/GesDsqForm.h"
 #include "disks/ImportFichierDlg.h"
 #include "disks/NouvelleImageDlg.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace fs = std::filesystem;
 
@@ -108,17 +108,7 @@ TEST(DlgNouvelleImage, TheDrivesSizeFirstAndTheInsertOnlyWhereItFits) {
 
 namespace {
 
-std::vector<uint8_t> RomBoucle() {
-    std::vector<uint8_t> rom(0x40, 0);
-    const uint8_t code[] = {0x21, 0x00, 0x90, 0x34, 0x31, 0x00, 0x80, 0xF3, 0x00, 0xC3, 0x08, 0x00};
-    std::copy(std::begin(code), std::end(code), rom.begin());
-    return rom;
-}
-
-struct GesDsqFichier : ::testing::Test {
-    fs::path dossier;
-    std::unique_ptr<TMainForm> f;
-    std::vector<std::pair<TTypeBoite, std::string>> boites;
+struct GesDsqFichier : TFenetreTest {
     std::vector<TDemandeChoix> demandes;
     std::deque<std::optional<QString>> choix;
     std::vector<TFichierAImporter> offerts;     // what the import dialog offered
@@ -126,24 +116,13 @@ struct GesDsqFichier : ::testing::Test {
     std::vector<TChoixNouvelleImage> tailles;   // what the size dialog offered
     std::optional<TChoixNouvelleImage> taille;
 
+    GesDsqFichier() : TFenetreTest("gesdsq-fichier", RomsTest::Compteur()) {}
     void SetUp() override {
-        std::random_device alea;
-        dossier = fs::temp_directory_path() / ("zorv-gesdsq-fichier-" + std::to_string(alea()));
-        fs::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", RomBoucle());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-        std::ofstream(dossier / "EmulZorv.ini") << "[Machine]\nMachine=T7E\n";
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
+        TFenetreTest::SetUp();
+        EcritTexte("EmulZorv.ini", "[Machine]\nMachine=T7E\n");
+        TOptionsFenetre options = Options();
         options.ImpressionPdf = true;
-        options.Boite = [this](TTypeBoite t, const std::string& s) {
-            boites.emplace_back(t, s);
-            return true;
-        };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
+        Cree(options);
         ASSERT_TRUE(f->ChargementReussi());
         D().ChoixFichier = [this](const TDemandeChoix& d) -> std::optional<QString> {
             demandes.push_back(d);
@@ -161,15 +140,6 @@ struct GesDsqFichier : ::testing::Test {
             return taille;
         };
         D().FormActivate();
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        fs::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary)
-            .write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
     }
     TFormGesDsq& D() { return f->FormGesDsq(); }
     // A formatted blank disk in drive 1.

@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "Attente.h"
 #include "debugger/CPUForm.h"
@@ -30,6 +29,7 @@
 #include "debugger/MessagesDebogueur.h"
 #include "debugger/RempliForm.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace {
 
@@ -47,41 +47,18 @@ void DoubleClic(THexEdit* h, int col, int ligne) {
 
 std::string Capture() { return qgetenv("ZORV_CAPTURE_DONNEES").toStdString(); }
 
-struct FenetreDonnees : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
-    std::vector<std::string> boites;
+struct FenetreDonnees : TFenetreTest {
     TCPUForm* cpu = nullptr;
+    FenetreDonnees() : TFenetreTest("donnees", {0xC3, 0x00, 0x00}) {} // JMP 0000H
     void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-donnees-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", {0xC3, 0x00, 0x00}); // JMP 0000H
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
-        options.Boite = [this](TTypeBoite, const std::string& t) {
-            boites.push_back(t);
-            return true;
-        };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
+        TFenetreTest::SetUp();
+        Cree();
         cpu = f->CPUForm();
-        QTimer::singleShot(30, f.get(), [this] {
+        Plus(30, [this] {
             f->TBCPU->click();
             cpu->SBPause->click();
         });
         ASSERT_TRUE(Attends([this] { return !f->Machine().BoucleActive && cpu->PanelEtat->text() == "STOP"; }));
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
     }
     THexDataForm* Ouvre() {
         const auto avant = cpu->findChildren<THexDataForm*>();
@@ -209,7 +186,7 @@ TEST_F(FenetreDonnees, FillAndCopyDialogs) {
         d->BtnOK->click();
     });
     a->BtnRemplir->click();
-    EXPECT_EQ(boites.back(), "256 octets remplis");
+    EXPECT_EQ(boites.back().second, "256 octets remplis");
     EXPECT_EQ(m.ZorvMem[0x20FF], 0x55);
     EXPECT_EQ(m.ZorvMem[0x2100], 0x00);
 
@@ -227,7 +204,7 @@ TEST_F(FenetreDonnees, FillAndCopyDialogs) {
         d->BtnOK->click();
     });
     a->BtnCopier->click();
-    EXPECT_EQ(boites.back(), "D\u00e9bordement de la zone de destination");
+    EXPECT_EQ(boites.back().second, "D\u00e9bordement de la zone de destination");
     EXPECT_EQ(m.ZorvMem[0xFF80], 0x00);
     // The fields and views are remembered; another destination.
     SurDialogue<TCopieForm>([](TCopieForm* d) {
@@ -237,7 +214,7 @@ TEST_F(FenetreDonnees, FillAndCopyDialogs) {
         d->BtnOK->click();
     });
     a->BtnCopier->click();
-    EXPECT_EQ(boites.back(), "256 octets copi\u00e9s");
+    EXPECT_EQ(boites.back().second, "256 octets copi\u00e9s");
     EXPECT_EQ(m.ZorvMem[0xFEFF], 0x55);
 
     // Search: the editor moves to the match.
@@ -267,7 +244,7 @@ TEST_F(FenetreDonnees, LoadAFileAndSaveTheZoneShown) {
     a->ActCharger->trigger();
     EXPECT_EQ(m.ReadBank(0x4001, 1), 0x22);
     ASSERT_FALSE(boites.empty());
-    EXPECT_EQ(boites.back(), "3 octets charg\u00e9s de 4000H \u00e0 4002H");
+    EXPECT_EQ(boites.back().second, "3 octets charg\u00e9s de 4000H \u00e0 4002H");
     choisi = QString::fromStdString((dossier / "zone.bin").string());
     a->ActEnregistrer->trigger();
     std::ifstream in(dossier / "zone.bin", std::ios::binary);

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace {
 
@@ -39,35 +39,12 @@ int Compte(const std::string& texte, const std::string& motif) {
     return n;
 }
 
-struct Impression : ::testing::Test {
-    fs::path dossier;
-    std::unique_ptr<TMainForm> f;
-
-    void SetUp() override {
-        std::random_device alea;
-        dossier = fs::temp_directory_path() / ("zorv-impr-" + std::to_string(alea()));
-        fs::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::string(2048, '\0'));
-        Ecrit("QBM71K.bin", std::string("\xC3\x00\x00", 3)); // JMP 0000
-        Ecrit("T318-C.bin", std::string(2048, '\xFF'));
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        fs::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::string& contenu) {
-        std::ofstream(dossier / nom, std::ios::binary) << contenu;
-    }
+struct Impression : TFenetreTest {
+    Impression() : TFenetreTest("impr", {0xC3, 0x00, 0x00}) {} // JMP 0000
     void Cree() {
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
+        TOptionsFenetre options = Options();
         options.ImpressionPdf = true;
-        options.Boite = [](TTypeBoite, const std::string&) { return true; };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall); // the start-up only
-        ASSERT_TRUE(f->Demarree());
+        TFenetreTest::Cree(options);
     }
     // Bytes on the printer port, between two instructions.
     void Imprime(const std::string& octets) {
@@ -86,7 +63,7 @@ struct Impression : ::testing::Test {
 };
 
 TEST_F(Impression, ImprimeIsEnabledOnlyForJobsEndedByHand) {
-    Ecrit("EmulZorv.ini", "[Impression]\nAttente=5\n");
+    EcritTexte("EmulZorv.ini", "[Impression]\nAttente=5\n");
     Cree();
     EXPECT_FALSE(f->TBPrint->isEnabled());
     f->Machine().TimeOutImpr = -1;
@@ -95,7 +72,7 @@ TEST_F(Impression, ImprimeIsEnabledOnlyForJobsEndedByHand) {
 }
 
 TEST_F(Impression, AJobEndedByImprimeBecomesAPdfWithHeaderAndPageNumbers) {
-    Ecrit("EmulZorv.ini", "[Impression]\nAttente=-1\nNoPage=1\nImprEnTete=1\nEnTete=Journal de l'\xC3\xA9mulateur\n");
+    EcritTexte("EmulZorv.ini", "[Impression]\nAttente=-1\nNoPage=1\nImprEnTete=1\nEnTete=Journal de l'\xC3\xA9mulateur\n");
     Cree();
     ASSERT_TRUE(f->TBPrint->isEnabled());
     Imprime("\x94R\x18sultats du jour\x92 \x10 \x7F\r\n");

@@ -23,7 +23,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "config/ImprForm.h"
 #include "config/ParamsForm.h"
@@ -31,53 +30,20 @@
 #include "config/Retour.h"
 #include "ui/BarreEtat.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace {
 
-std::vector<uint8_t> RomBoucle() {
-    // Counts its starts at 0x9000, then loops at 0x0008.
-    std::vector<uint8_t> rom(0x40, 0);
-    const uint8_t code[] = {0x21, 0x00, 0x90, 0x34, 0x31, 0x00, 0x80, 0xF3, 0x00, 0xC3, 0x08, 0x00};
-    std::copy(std::begin(code), std::end(code), rom.begin());
-    return rom;
-}
-
-struct FenetresReglages : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
-
+struct FenetresReglages : TFenetreTest {
+    FenetresReglages() : TFenetreTest("reglages", RomsTest::Compteur()) {}
     void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-reglages-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", RomBoucle());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-        std::ofstream(dossier / "EmulZorv.ini")
-            << "[Machine]\nMachine=T7E\n[Impression]\nPoints=8\nAttente=-1\n[Switches]\nSwitches=255\n";
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
-    }
-    std::string Ini() const {
-        std::ifstream in(dossier / "EmulZorv.ini", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        TFenetreTest::SetUp();
+        EcritTexte("EmulZorv.ini", "[Machine]\nMachine=T7E\n[Impression]\nPoints=8\nAttente=-1\n[Switches]\nSwitches=255\n");
     }
     void Cree() {
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
-        options.Boite = [](TTypeBoite, const std::string&) { return true; };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
+        TFenetreTest::Cree();
         ASSERT_TRUE(f->ChargementReussi());
     }
-    TMachine& M() { return f->Machine(); }
     // 30 ms from now, from inside the running machine: clicks `bouton`;
     // `pendant` runs once the window it opens is on screen and closes it
     // (a window left open is rejected); `apres` runs when the click returns.
@@ -206,14 +172,14 @@ TEST_F(FenetresReglages, TitleAndStatusBarFollowTheDialogAndTheNewModel) {
             d->BtnOK->click();
         },
         [&] {
-            QTimer::singleShot(30, f.get(), [&] {
+            Plus(30, [&] {
                 titreApres = f->windowTitle();
                 etatApres = f->BarreEtat()->LabelEtat->text();
                 modeleApres = f->BarreEtat()->LabelModele->text();
                 f->close();
             });
         });
-    QTimer::singleShot(20, f.get(), [&] { titreAvant = f->windowTitle(); });
+    Plus(20, [&] { titreAvant = f->windowTitle(); });
     Tourne();
     EXPECT_EQ(titreAvant, "Emulateur Zorvex 2.2a - T7E - 128 k-octets - RUN");
     EXPECT_EQ(titrePendant, "Emulateur Zorvex 2.2a - T7E - 128 k-octets - STOP");

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 
 #include "config/FichierSession.h"
 #include "config/Poste.h"
@@ -22,51 +21,20 @@
 #include "ui/OptionsLigne.h"
 
 #include "Attente.h"
+#include "FenetreTest.h"
 
 namespace {
 
-// Boot ROM: a loop that never reads the keyboard.
-std::vector<uint8_t> RomBoucle() { return {0x31, 0x00, 0x80, 0x00, 0xC3, 0x03, 0x00}; }
-
-struct Sessions : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
-    std::vector<std::string> boites;
-
-    void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-sessions-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0x55));
-        Ecrit("QBM71K.bin", RomBoucle());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary).write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
-    }
+struct Sessions : TFenetreTest {
+    Sessions() : TFenetreTest("sessions", RomsTest::Boucle(), 0x55) {}
     void Cree(const std::string& enregistre = {}, const std::string& rejoue = {}) {
-        f.reset();
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
+        TOptionsFenetre options = Options();
         options.SessionAEnregistrer = enregistre;
         options.SessionARejouer = rejoue;
-        options.Boite = [this](TTypeBoite, const std::string& texte) {
-            boites.push_back(texte);
-            return true;
-        };
-        f = std::make_unique<TMainForm>(options);
+        TFenetreTest::Cree(options);
         f->ChoixFichierSession = [this](bool) { return std::optional<QString>(QString::fromStdString(Chemin())); };
-        f->show();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
-        ASSERT_TRUE(f->Demarree());
     }
     std::string Chemin() const { return (dossier / "essai.zsession").string(); }
-    TMachine& M() { return f->Machine(); }
     QLabel* Voyant() { return f->BarreEtat()->LabelSession; }
     std::string Statut() { return f->BarreEtat()->LabelMessage->text().toStdString(); }
     // Runs the event loop (the machine with it) for `ms` milliseconds.
@@ -82,16 +50,16 @@ struct Sessions : ::testing::Test {
 TEST_F(Sessions, LaFenetreEnregistreEtRejoueUneSession) {
     Cree();
     bool enregistrait = false, voyant = false, fini = false;
-    QTimer::singleShot(30, f.get(), [&] {
+    Plus(30, [&] {
         f->DialogueSession();
         enregistrait = f->EnregistrementEnCours();
         voyant = !Voyant()->isHidden() && Voyant()->text().contains(QStringLiteral("REC"));
-        QTimer::singleShot(40, f.get(), [&] {
+        Plus(40, [&] {
             f->Porte().EcritMemoire(0x4000, TVueMemoire::CPU, 0xA5); // while it runs
             f->TBIntClick();
-            QTimer::singleShot(40, f.get(), [&] {
+            Plus(40, [&] {
                 f->TBRazClick();
-                QTimer::singleShot(40, f.get(), [&] {
+                Plus(40, [&] {
                     f->DialogueSession(); // stops and writes
                     fini = true;
                     M().FinEmul = true;
@@ -132,7 +100,7 @@ TEST_F(Sessions, LaFenetreEnregistreEtRejoueUneSession) {
 TEST_F(Sessions, LaLigneDeCommandeEnregistreDepuisLeDemarrage) {
     Cree(Chemin());
     EXPECT_TRUE(f->EnregistrementEnCours());
-    QTimer::singleShot(40, f.get(), [&] { f->close(); });
+    Plus(40, [&] { f->close(); });
     ASSERT_TRUE(Attends([&] { return !f->isVisible() && !M().BoucleActive; }));
     TSession s;
     std::string erreur;
@@ -142,9 +110,9 @@ TEST_F(Sessions, LaLigneDeCommandeEnregistreDepuisLeDemarrage) {
 
     std::ofstream(Chemin(), std::ios::binary | std::ios::trunc) << "ZORVSESS tronqué";
     Cree({}, Chemin());
-    QTimer::singleShot(60, f.get(), [&] { M().FinEmul = true; });
+    Plus(60, [&] { M().FinEmul = true; });
     ASSERT_TRUE(Attends([&] { return !boites.empty() && !M().BoucleActive; }));
-    EXPECT_NE(boites[0].find("ne peut pas être relue"), std::string::npos) << boites[0];
+    EXPECT_NE(boites[0].second.find("ne peut pas être relue"), std::string::npos) << boites[0].second;
     EXPECT_EQ(f->Poste().Relecture(), nullptr);
     EXPECT_GT(M().NbInstructions, 0u);
 }
@@ -159,9 +127,9 @@ TEST_F(Sessions, CaptureDeLaDocumentation) {
                                    std::filesystem::copy_options::overwrite_existing);
     Cree();
     bool fini = false;
-    QTimer::singleShot(1500, f.get(), [&] {
+    Plus(1500, [&] {
         f->DialogueSession();
-        QTimer::singleShot(300, f.get(), [&] {
+        Plus(300, [&] {
             EXPECT_TRUE(f->grab().save(QString::fromLocal8Bit(capture)));
             f->DialogueSession();
             fini = true;

@@ -26,7 +26,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "Attente.h"
 #include "config/DispositionFenetres.h"
@@ -42,54 +41,23 @@
 #include "debugger/SuiviQt.h"
 #include "debugger/VuesSuivi.h"
 #include "ui/MainForm.h"
+#include "FenetreTest.h"
 
 namespace {
 
-std::vector<uint8_t> RomProgramme() {
-    std::vector<uint8_t> rom(0x20, 0);
-    const uint8_t code[] = {0x3E, 0x3F,        // 0000 MVI A,3FH
-                            0x31, 0x00, 0x80,  // 0002 LXI SP,8000H
-                            0xCD, 0x10, 0x00,  // 0005 CALL 0010H
-                            0xC3, 0x05, 0x00}; // 0008 JMP 0005H
-    std::copy(std::begin(code), std::end(code), rom.begin());
-    rom[0x10] = 0x3C; // INR A
-    rom[0x11] = 0xC9; // RET
-    return rom;
-}
-
 std::string Capture() { return qgetenv("ZORV_CAPTURE_SUIVI").toStdString(); }
 
-struct FenetresSuivi : ::testing::Test {
-    std::filesystem::path dossier;
-    std::unique_ptr<TMainForm> f;
+struct FenetresSuivi : TFenetreTest {
     TCPUForm* cpu = nullptr;
+    FenetresSuivi() : TFenetreTest("suivi", RomsTest::Programme()) {}
     void SetUp() override {
-        std::random_device alea;
-        dossier = std::filesystem::temp_directory_path() / ("zorv-suivi-" + std::to_string(alea()));
-        std::filesystem::create_directories(dossier);
-        Ecrit("G-CAR-T9.bin", std::vector<uint8_t>(2048, 0));
-        Ecrit("QBM71K.bin", RomProgramme());
-        Ecrit("T318-C.bin", std::vector<uint8_t>(2048, 0xFF));
-        std::ofstream(dossier / "QBM71K.sym") << "SOUS 0010\n";
+        TFenetreTest::SetUp();
+        EcritTexte("QBM71K.sym", "SOUS 0010\n");
         Demarre();
     }
     void Demarre() {
-        TOptionsFenetre options;
-        options.ProgDir = dossier.string();
-        options.Boite = [](TTypeBoite, const std::string&) { return true; };
-        f = std::make_unique<TMainForm>(options);
-        f->show();
+        Cree();
         cpu = f->CPUForm();
-        QCoreApplication::sendPostedEvents(f.get(), QEvent::MetaCall);
-    }
-    void TearDown() override {
-        f.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dossier, ec);
-    }
-    void Ecrit(const std::string& nom, const std::vector<uint8_t>& o) {
-        std::ofstream(dossier / nom, std::ios::binary)
-            .write(reinterpret_cast<const char*>(o.data()), std::streamsize(o.size()));
     }
     bool Arrete() { return !f->Machine().BoucleActive && cpu->PanelEtat->text() == "STOP"; }
     // Opened from inside the run loop, then paused.
@@ -108,7 +76,7 @@ struct FenetresSuivi : ::testing::Test {
         return Attends([&] { return f->Machine().NbInstructions > avant + 100 && Arrete(); });
     }
     QString Sortie() const { return cpu->MemoConsole->toPlainText(); }
-    std::string Ini() const { return (dossier / "EmulZorv.ini").string(); }
+    std::string CheminIni() const { return (dossier / "EmulZorv.ini").string(); }
     // The windows have no meta-object of their own: findChildren would take any widget.
     template <class T> std::vector<T*> Enfants() const {
         std::vector<T*> v;
@@ -198,7 +166,7 @@ TEST_F(FenetresSuivi, TheMenuOpensTheHistoryAndTheProfileWhichShowTheCodeOnADoub
     // Running, its buttons wait with the other windows'.
     const uint64_t avant = f->Machine().NbInstructions;
     cpu->SBRun->click();
-    QTimer::singleShot(20, f.get(), [&] {
+    Plus(20, [&] {
         EXPECT_FALSE(p->BtnRaz->isEnabled());
         EXPECT_FALSE(cpu->BtnSuivi->isEnabled());
         cpu->SBPause->click();
@@ -334,12 +302,12 @@ TEST_F(FenetresSuivi, WindowsGrowCascadeWithinTheScreenAndKeepTheirPlaces) {
     EXPECT_NE(b->pos(), a->pos()) << "cascaded";
     const QPoint ouA = a->pos();
     a->close();
-    ASSERT_EQ(LitDisposition(Ini(), TGenreFenetre::Donnees), (TRect{ouA.x(), ouA.y(), 420, 560}));
+    ASSERT_EQ(LitDisposition(CheminIni(), TGenreFenetre::Donnees), (TRect{ouA.x(), ouA.y(), 420, 560}));
     b->close();
     THexDataForm* c = Nouvelle<THexDataForm>(cpu->BtnAffData);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->size(), QSize(337, 408)) << "where the last one was left, with its size";
-    const auto garde = LitDisposition(Ini(), TGenreFenetre::Donnees);
+    const auto garde = LitDisposition(CheminIni(), TGenreFenetre::Donnees);
     ASSERT_TRUE(garde);
     EXPECT_EQ(c->pos(), QPoint(garde->X, garde->Y));
     THexDataForm* d = Nouvelle<THexDataForm>(cpu->BtnAffData);
@@ -347,7 +315,7 @@ TEST_F(FenetresSuivi, WindowsGrowCascadeWithinTheScreenAndKeepTheirPlaces) {
     EXPECT_EQ(d->pos(), QPoint(attendu.X, attendu.Y));
     // A place kept off the screen (another screen unplugged) comes back in.
     std::string erreur;
-    ASSERT_TRUE(EcritDisposition(Ini(), TGenreFenetre::Profil, {5000, 4000, 640, 420}, erreur));
+    ASSERT_TRUE(EcritDisposition(CheminIni(), TGenreFenetre::Profil, {5000, 4000, 640, 420}, erreur));
     cpu->ActProfil->trigger();
     EXPECT_TRUE(DansEcran(cpu->ProfilForm));
     EXPECT_EQ(cpu->ProfilForm->size(), QSize(640, 420));
@@ -355,7 +323,7 @@ TEST_F(FenetresSuivi, WindowsGrowCascadeWithinTheScreenAndKeepTheirPlaces) {
     cpu->ProfilForm->move(cpu->ProfilForm->x() - 10, cpu->ProfilForm->y() - 10);
     const QPoint ouProfil = cpu->ProfilForm->pos();
     f.reset();
-    EXPECT_EQ(LitDisposition(Ini(), TGenreFenetre::Profil), (TRect{ouProfil.x(), ouProfil.y(), 640, 420}));
+    EXPECT_EQ(LitDisposition(CheminIni(), TGenreFenetre::Profil), (TRect{ouProfil.x(), ouProfil.y(), 640, 420}));
 }
 
 TEST_F(FenetresSuivi, TheMainWindowOpensWhereItWasClosed) {
@@ -364,7 +332,7 @@ TEST_F(FenetresSuivi, TheMainWindowOpensWhereItWasClosed) {
     f->resize(taille);
     f->move(zone.X + 12, zone.Y + 8);
     f->close();
-    const TParametresFenetre p = LitParametresFenetre(Ini());
+    const TParametresFenetre p = LitParametresFenetre(CheminIni());
     ASSERT_TRUE(p.Geometrie);
     EXPECT_EQ(*p.Geometrie, (TRect{zone.X + 12, zone.Y + 8, taille.width(), taille.height()}));
     f.reset();
