@@ -27,9 +27,8 @@ const std::pair<const char*, TDrapeauCPU> Drapeaux[] = {
     {"S", drS}, {"Z", drZ}, {"AC", drAC}, {"P", drP}, {"CY", drCY}};
 const char* const NomsRangees[] = {"HL", "DE", "BC", "SP", "PC"};
 
-bool EstAppel(uint8_t op) { return op == 0xCD || (op & 0xC7) == 0xC4; }
 // RST 7 (FF) is left out: it is what erased memory and absent ROM read.
-bool EstRst(uint8_t op) { return (op & 0xC7) == 0xC7 && op != 0xFF; }
+bool EstRstVraisemblable(uint8_t op) { return EstRst(op) && op != 0xFF; }
 
 uint16_t Paire(uint8_t h, uint8_t l) { return uint16_t(h << 8 | l); }
 
@@ -89,9 +88,9 @@ void TSessionDap::Pile(const TJsonDap& r, TChampsDap& a) {
                                 int(adresses.size()) < ProfondeurMax;
          sp += 2) {
         const uint16_t mot = Paire(m.ReadMem(uint16_t(sp + 1), 0), m.ReadMem(uint16_t(sp), 0));
-        if (mot >= 3 && EstAppel(m.ReadMem(uint16_t(mot - 3), 0)))
+        if (mot >= 3 && EstCall(m.ReadMem(uint16_t(mot - 3), 0)))
             adresses.push_back(uint16_t(mot - 3));
-        else if (mot >= 1 && EstRst(m.ReadMem(uint16_t(mot - 1), 0)))
+        else if (mot >= 1 && EstRstVraisemblable(m.ReadMem(uint16_t(mot - 1), 0)))
             adresses.push_back(uint16_t(mot - 1));
     }
     TJsonDap cadres = TJsonDap::array();
