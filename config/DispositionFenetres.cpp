@@ -28,8 +28,9 @@ TRect Decale(TRect r, int pas) {
 } // namespace
 
 const char* CleGenreFenetre(TGenreFenetre genre) {
-    static const char* const Cles[NbGenresFenetres] = {"CPU",       "Donnees",    "Code",  "Variables",
-                                                       "Pile",      "Historique", "Profil"};
+    static const char* const Cles[NbGenresFenetres] = {"CPU",    "Donnees",     "Code",     "Variables",
+                                                       "Pile",   "Historique",  "Profil",   "PointsArret",
+                                                       "Symboles", "Conversions"};
     return Cles[size_t(genre)];
 }
 

@@ -13,10 +13,17 @@
 
 class TFichierIni;
 
-enum class TGenreFenetre : uint8_t { CPU, Donnees, Code, Variables, Pile, Historique, Profil };
-constexpr int NbGenresFenetres = 7;
+// The last three are the CPU window's modal dialogs (breakpoints, symbols,
+// the converter): kept and held within the screen like the others, but
+// centred over the CPU window until the user has moved them.
+enum class TGenreFenetre : uint8_t {
+    CPU, Donnees, Code, Variables, Pile, Historique, Profil, PointsArret, Symboles, Conversions
+};
+constexpr int NbGenresFenetres = 10;
+constexpr bool EstDialogue(TGenreFenetre genre) { return genre >= TGenreFenetre::PointsArret; }
 
-// "CPU", "Donnees", "Code", "Variables", "Pile", "Historique", "Profil".
+// "CPU", "Donnees", "Code", "Variables", "Pile", "Historique", "Profil",
+// "PointsArret", "Symboles", "Conversions".
 const char* CleGenreFenetre(TGenreFenetre genre);
 
 // "120,80,680,636"; read back only when it is four integers, the size

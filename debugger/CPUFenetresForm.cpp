@@ -18,6 +18,7 @@ void TCPUForm::CreeFenetresAuxiliaires() {
         w->activateWindow();
     };
     SuitFenetre(VarForm, TGenreFenetre::Variables);
+    SuitFenetre(ConvertForm, TGenreFenetre::Conversions);
     SuitFenetre(StackForm, TGenreFenetre::Pile);
     connect(BtnAffCode, &QPushButton::clicked, this, [this, montre] {
         auto* w = new TDasmForm(D, this);

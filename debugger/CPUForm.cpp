@@ -103,6 +103,8 @@ void TCPUForm::CreeDialoguesSymboles() {
     D.ChoisitSymbole = [this](TSaisieAdresse& editeur) { SymbForm->Choisit(editeur); };
     SymbForm = new TSymbForm(D, this);
     PtArrForm = new TPtArrForm(D, this);
+    SuitFenetre(SymbForm, TGenreFenetre::Symboles);
+    SuitFenetre(PtArrForm, TGenreFenetre::PointsArret);
     connect(BtnPtArr, &QPushButton::clicked, this, [this] {
         PtArrForm->exec();
         D.MajFenCode();

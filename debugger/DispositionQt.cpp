@@ -44,15 +44,16 @@ void TDispositionFenetres::Place(QWidget* w, TGenreFenetre genre) {
     TRect base = Geometrie(w);
     if (garde) {
         base = *garde;
-    } else if (w != FAncre) {
+    } else if (w != FAncre && !EstDialogue(genre)) {
         base.X = FAncre->x() + EcartAncre;
         base.Y = FAncre->y() + EcartAncre;
     }
     const TRect zone = Zone(w);
     if (zone.L <= 0 || zone.H <= 0) return;
     const TRect r = PlaceFenetre(base, Rang(w, genre), zone);
-    w->resize(r.L, r.H); // never below the window's smallest size
-    w->move(r.X, r.Y);
+    w->resize(r.L, r.H); // never below the window's smallest size, nor off a fixed one
+    const TRect p = PlaceFenetre({r.X, r.Y, w->width(), w->height()}, 0, zone);
+    w->move(p.X, p.Y);
 }
 
 void TDispositionFenetres::Enregistre(const QWidget* w, TGenreFenetre genre) {

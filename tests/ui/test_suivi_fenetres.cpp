@@ -37,6 +37,7 @@
 #include "debugger/HexDataForm.h"
 #include "debugger/HexEditQt.h"
 #include "debugger/HistoriqueForm.h"
+#include "debugger/PtArrForm.h"
 #include "debugger/ProfilForm.h"
 #include "debugger/SuiviQt.h"
 #include "debugger/VuesSuivi.h"
@@ -319,6 +320,23 @@ TEST_F(FenetresSuivi, WindowsGrowCascadeWithinTheScreenAndKeepTheirPlaces) {
     cpu->ActProfil->trigger();
     EXPECT_TRUE(DansEcran(cpu->ProfilForm));
     EXPECT_EQ(cpu->ProfilForm->size(), QSize(640, 420));
+    // The modal dialogs too: a place kept off the screen comes back in,
+    // and where the user moves one is where it opens next time.
+    ASSERT_TRUE(EcritDisposition(CheminIni(), TGenreFenetre::PointsArret, {5000, 4000, 100, 100}, erreur));
+    QPoint ouPtArr;
+    bool dansEcran = false;
+    QTimer::singleShot(0, cpu, [&] {
+        TPtArrForm* d = cpu->PtArrForm;
+        dansEcran = DansEcran(d);
+        d->move(d->x() - 7, d->y() - 5);
+        ouPtArr = d->pos();
+        d->reject();
+    });
+    cpu->BtnPtArr->click();
+    EXPECT_TRUE(dansEcran);
+    const auto gardePtArr = LitDisposition(CheminIni(), TGenreFenetre::PointsArret);
+    ASSERT_TRUE(gardePtArr);
+    EXPECT_EQ(QPoint(gardePtArr->X, gardePtArr->Y), ouPtArr);
     // The windows still open keep their places when the program ends.
     cpu->ProfilForm->move(cpu->ProfilForm->x() - 10, cpu->ProfilForm->y() - 10);
     const QPoint ouProfil = cpu->ProfilForm->pos();
